@@ -232,14 +232,15 @@ uint32_t C_ElfLoader::Dispatcher(uint64_t headerOffset, uint32_t sectionIndex) {
       return kOk;
     }
     case elf::kSymbolTable: {
-      if (section->link >= m_SectionOffsets.size() || !m_Image.Contents(*section) ||
-          !m_Image.Contents(section->link)) {
+      const auto symbols = m_Image.Contents(*section);
+      const auto strings = m_Image.Contents(section->link);
+      if (section->link >= m_SectionOffsets.size() || !symbols || !strings) {
         ReportSkippedSection(sectionIndex, "symbol table or its strings");
         return kOk;
       }
-      const uint32_t strings = m_SectionOffsets[section->link];
-      m_SymbolTableDescriptors.push_back({section->offset, section->size, strings, section->link});
-      if (SYMTAB_Handler(section->offset, section->size, strings) != kOk)
+      m_SymbolTableDescriptors.push_back(
+          {section->offset, section->size, m_SectionOffsets[section->link], section->link});
+      if (SYMTAB_Handler(*symbols, *strings) != kOk)
         return Fail("SYMTAB_Handler error!");
       return kOk;
     }

@@ -73,7 +73,8 @@ class C_ElfLoader {
   // Passes and handlers.
   uint32_t InitialTypeTable();
   uint32_t PROGBITS_Stab_Handler(ByteView records, ByteView strings);
-  uint32_t SYMTAB_Handler(uint32_t contentsOffset, uint32_t size, uint32_t stringSectionOffset);
+  // One symbol table: its entries and its string section.
+  uint32_t SYMTAB_Handler(ByteView symbols, ByteView strings);
   uint32_t LINETAB_Handler(const elf::SectionHeader& lineTable,
                            const elf::SectionHeader& nameStrings);
   uint32_t LoadStabFiles(const std::string& path);
@@ -127,6 +128,10 @@ class C_ElfLoader {
   std::string_view NameOf(const elf::SectionHeader& section) const;
   // The library's folder, asked of the system once per load.
   const std::string& OwnDirectory() const;
+  // Memory-space code of a symbol of section sectionIndex whose address has that low half.
+  uint32_t SymbolMemSpace(uint16_t sectionIndex, uint32_t addressLow) const;
+  // Files a copy of symbol in every code scope of module; kFail after reporting.
+  uint32_t AddLocalSymbol(const C_Symbol& symbol, uint8_t module);
   // Base address of a line table's target whose address a symbol gives.
   uint32_t TargetAddressFromSymbol(uint32_t targetIndex, const elf::SectionHeader& target) const;
 

@@ -1,5 +1,132 @@
-#include "loader/ElfLoader.h"
+#include <new>
+#include <string>
 
-// Turns one ELF symbol table into symbols of the scope table. Not read yet: the
-// symbol tables are accepted and left for the symbol work.
-uint32_t C_ElfLoader::SYMTAB_Handler(uint32_t, uint32_t, uint32_t) { return kOk; }
+#include "database/Scope.h"
+#include "database/Type.h"
+#include "database/ScopeTable.h"
+#include "database/StringTable.h"
+#include "loader/ElfLoader.h"
+#include "loader/MessageReporter.h"
+
+namespace {
+constexpr uint8_t kBindingLocal = 0;
+constexpr uint8_t kBindingGlobal = 1;
+constexpr uint16_t kStorageAbsolute = 2;
+constexpr int32_t kSymbolTypeKey = 1;  // the unsigned character type
+
+constexpr uint32_t kSpaceFamily9LowPage = 0x10000000;
+constexpr uint32_t kFamily9LowPageEnd = 0x80;
+
+bool IsSpecialSection(uint16_t index) {
+  return index == elf::kUndefinedSection || index == elf::kAbsoluteSection ||
+         index == elf::kCommonSection || index == elf::kNoSection;
+}
+}  // namespace
+
+uint32_t C_ElfLoader::SymbolMemSpace(uint16_t sectionIndex, uint32_t addressLow) const {
+  const bool dspData = !IsSpecialSection(sectionIndex) && sectionIndex < m_SectionKinds.size() &&
+                       m_SectionKinds[sectionIndex] == kSectionDspData;
+  switch (m_ChipFamily) {
+    case 1:
+    case 2:
+    case 5:
+      return 0x10030000;
+    case 3:
+      return dspData ? 0x10020000 : 0x10010000;
+    case 4:
+      return dspData ? 0x10050000 : 0x10060000;
+    case 6:
+      return m_DefaultMemSpace;
+    case 9:
+      return addressLow <= kFamily9LowPageEnd ? kSpaceFamily9LowPage : 0x10010000;
+    case 11:
+      return 0x10050000;
+    default:  // 0, 7, 8 and 10
+      return 0x10040000;
+  }
+}
+
+uint32_t C_ElfLoader::AddLocalSymbol(const C_Symbol& symbol, uint8_t module) {
+  const auto entry = m_ModuleMap.find(module);
+  if (entry == m_ModuleMap.end()) {
+    // Family 6 gives scopes only to some sections: a local elsewhere is not entered.
+    if (IsFamily(6)) return kOk;
+    return Fail("Insert local symbol error!");
+  }
+  const std::vector<C_Scope*> scopes = entry->second;
+  for (std::size_t j = 0; j < scopes.size(); ++j) {
+    uint16_t status = C_DyLHashT::kInsertRefused;
+    if (scopes[j] != nullptr) {
+      auto* copy = new (std::nothrow) C_Symbol(symbol);
+      if (copy != nullptr) status = scopes[j]->InsertSymbol(copy);
+      if (status != C_DyLHashT::kInsertFiled) delete copy;
+    }
+    if (status == C_DyLHashT::kInsertRefused) {
+      ReportMessage(kMsgError, "Insert local symbol error!");
+      WriteMessageLine("i = %d\n", static_cast<int>(j));
+      Reset();
+      return kFail;
+    }
+  }
+  return kOk;
+}
+
+uint32_t C_ElfLoader::SYMTAB_Handler(ByteView symbols, ByteView strings) {
+  const auto typeEntry = m_TypeNumberMap.find(kSymbolTypeKey);
+  C_Type* const type = typeEntry != m_TypeNumberMap.end() ? typeEntry->second : nullptr;
+  const uint32_t sectionCount = m_Image.SectionCount();
+
+  if (const uint64_t partial = symbols.size() % elf::kSymbolSize; partial != 0) {
+    const std::string text = "symbol table ends with a partial entry of " +
+                             std::to_string(partial) + " bytes, ignored";
+    ReportMessage(kMsgError, text.c_str());
+  }
+  const uint64_t entries = symbols.size() / elf::kSymbolSize;
+  for (uint32_t i = 1; i < entries; ++i) {
+    const elf::Symbol entry = *ElfImage::SymbolAt(symbols, i);
+    if (entry.Type() != 0) continue;
+    const auto name = strings.CString(entry.name);
+    if (!name) {
+      const std::string text = "symbol " + std::to_string(i) +
+                               ": name outside its string section or unterminated, skipped";
+      ReportMessage(kMsgError, text.c_str());
+      continue;
+    }
+    const char* pooled = m_StringTable->AllocString(std::string(*name).c_str());
+    if (pooled == nullptr) return Fail("m_StringTable->AllocMemory error!");
+
+    auto symbol = std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol);
+    if (symbol == nullptr) return Fail("new C_Symbol error!");
+    symbol->m_Name = pooled;
+    symbol->m_Type = type;
+    symbol->m_StorageClass = kStorageAbsolute;
+
+    const uint16_t index = entry.sectionIndex;
+    if (index == elf::kAbsoluteSection) {
+      symbol->m_AddressLow = entry.value;
+    } else if (IsSpecialSection(index)) {
+      symbol->m_AddressLow = 0;
+    } else if (index >= sectionCount) {
+      // The address stays unset: the low half is 0 like that of an undefined symbol.
+      ReportMessage(kMsgErrorNumber, "symbol st_shndx out of range in symbol : ",
+                    static_cast<int>(i));
+    } else {
+      symbol->m_AddressHigh = entry.value >> 16;
+      symbol->m_AddressLow = entry.value & 0xFFFF;
+    }
+    symbol->m_MemSpace = SymbolMemSpace(index, symbol->m_AddressLow);
+
+    const uint8_t binding = entry.Binding();
+    if (binding == kBindingGlobal) {
+      if (IsFamily(6))
+        m_DeferredGlobalSymbols.push_back(std::move(symbol));  // entered after the last section
+      else
+        m_ScopeTable->AddGlobalSymbol(*symbol);
+    } else if (binding == kBindingLocal) {
+      if (IsFamily(6) && index < m_SectionKinds.size() && m_SectionKinds[index] == kSectionC)
+        continue;
+      if (AddLocalSymbol(*symbol, entry.other) != kOk) return kFail;
+    }
+  }
+  return kOk;
+}
