@@ -11,11 +11,16 @@ reproduces what the reader relies on:
     other byte is the module number of its section (locals outside a kept section
     are dropped, since a local whose module has no code scope fails the whole table);
   - the DWARF line table (the program built with -g) becomes one line-table section
-    (type 25) per code section, with one shared section of file names.
+    (type 25) per code section, with one shared section of file names;
+  - the stabs (the program built with -gstabs) become one stab section per unit with
+    its own string section, every function with exactly one outermost block (see
+    stabs.py). A program built with -gstabs only gets no line-table sections: its lines
+    are the stab line records.
 
 Usage: elf2ocd.py INPUT.elf OUTPUT.ocd [--statements FILE]
-  --statements FILE   also writes every statement address of the line table, one
-                      hex address a line, for cross-checks with GNU addr2line.
+  --statements FILE   also writes every statement address of the line table and of the
+                      stab line records, one hex address a line, for cross-checks with
+                      GNU addr2line.
 Needs python3-pyelftools.
 """
 import argparse
@@ -25,6 +30,8 @@ import sys
 
 from elftools.elf.constants import SH_FLAGS
 from elftools.elf.elffile import ELFFile
+from stabs import stab_units
+from string_section import Strings
 
 SHT_PROGRAM_DATA = 1
 SHT_SYMBOL_TABLE = 2
@@ -39,22 +46,6 @@ class Section:
     def __init__(self, name, type_, data=b"", address=0, link=0, info=0, flags=0):
         self.name, self.type, self.data = name, type_, data
         self.address, self.link, self.info, self.flags = address, link, info, flags
-
-
-class Strings:
-    """A string section; leading_empty puts the empty string at offset 0."""
-
-    def __init__(self, leading_empty=True):
-        self.data = bytearray(b"\0" if leading_empty else b"")
-        self.offsets = {}
-
-    def add(self, text):
-        if text == "" and self.data[:1] == b"\0":
-            return 0
-        if text not in self.offsets:
-            self.offsets[text] = len(self.data)
-            self.data += text.encode() + b"\0"
-        return self.offsets[text]
 
 
 def line_rows(elf):
@@ -147,12 +138,12 @@ def convert(elf, statements_path=None):
         if dropped:
             print(f"elf2ocd: {dropped} local symbols outside kept sections dropped", file=sys.stderr)
 
+    statements = []
     rows = line_rows(elf)
     if rows:
         file_names = Strings(leading_empty=False)
         names_index = len(out)
         out.append(Section(".linenames", SHT_STRINGS))
-        statements = []
         for target, start, size in code_sections:
             # One record per address: the last row of an address describes it.
             by_address = {}
@@ -168,9 +159,16 @@ def convert(elf, statements_path=None):
                 out.append(Section(".linetab" + out[target].name, SHT_LINE_TABLE, b"".join(records),
                                    link=names_index, info=target))
         out[names_index].data = bytes(file_names.data)
-        if statements_path:
-            with open(statements_path, "w") as f:
-                f.writelines(f"0x{a:08x}\n" for a in sorted(set(statements)))
+
+    units, stab_statements = stab_units(elf)
+    for number, (records, strings) in enumerate(units):
+        suffix = f".{number}" if number else ""
+        out.append(Section(".stab" + suffix, SHT_PROGRAM_DATA, records, info=len(out) + 1))
+        out.append(Section(".stabstr" + suffix, SHT_STRINGS, strings))
+    statements.extend(stab_statements)
+    if statements_path:
+        with open(statements_path, "w") as f:
+            f.writelines(f"0x{a:08x}\n" for a in sorted(set(statements)))
     return out
 
 
@@ -207,7 +205,11 @@ def main():
         elf = ELFFile(f)
         if elf.elfclass != 32 or not elf.little_endian:
             sys.exit("elf2ocd: the input must be a 32-bit little-endian ELF")
-        write_ocd(convert(elf, args.statements), args.output)
+        try:
+            sections = convert(elf, args.statements)
+        except ValueError as error:
+            sys.exit(f"elf2ocd: {error}")
+        write_ocd(sections, args.output)
 
 
 if __name__ == "__main__":
