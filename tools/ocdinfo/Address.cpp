@@ -61,6 +61,12 @@ std::string FormatPair(uint32_t bank, uint32_t offset) {
   return text;
 }
 
+std::string FormatHex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%" PRIx32, value);
+  return text;
+}
+
 bool ParseRange(const std::string& text, uint32_t& begin, uint32_t& end) {
   const std::size_t dash = text.find('-');
   if (dash == std::string::npos) return false;

@@ -18,6 +18,9 @@ std::string FormatAddress(const TargetAddress& address);
 // "1:2000": bank and offset in hex.
 std::string FormatPair(uint32_t bank, uint32_t offset);
 
+// "0x2a": a number in hex, as the tool writes flags and memory-space codes.
+std::string FormatHex(uint32_t value);
+
 // "BEGIN-END", hex offsets.
 bool ParseRange(const std::string& text, uint32_t& begin, uint32_t& end);
 

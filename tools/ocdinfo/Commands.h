@@ -9,8 +9,11 @@ int RunFiles(const Options& options);
 int RunLines(const Options& options);
 int RunAddr2line(const Options& options);
 int RunLine2addr(const Options& options);
-
-// Prints message and the usage hint on stderr; answers kExitUsage.
-int UsageError(const std::string& message);
+int RunSymbols(const Options& options);
+int RunScopes(const Options& options);
+int RunTypes(const Options& options);
+int RunPtype(const Options& options);
+int RunFunctions(const Options& options);
+int RunDump(const Options& options);
 
 #endif

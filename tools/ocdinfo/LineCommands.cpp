@@ -58,13 +58,6 @@ Database LoadForLookup(const LookupOptions& lookup, const Options& options) {
   return db;
 }
 
-const char* FileName(C_DBGInfoDB& db, uint32_t index) {
-  const char* name = nullptr;
-  if (db.m_SourceFileTable.GetFileName(index, &name) != DBGINFO_FOUND || name == nullptr)
-    return "??";
-  return name;
-}
-
 struct AnswerStyle {
   bool function = false;  // -f
   bool address = false;   // -a
@@ -84,7 +77,7 @@ void PrintAnswer(C_DBGInfoDB& db, const std::string& input, const TargetAddress&
     db.m_FunctionTable.FindByAddress(address.bank, address.offset, &function);
   const char* functionName =
       function != nullptr && function->GetName() != nullptr ? function->GetName() : "??";
-  const char* fileName = found ? FileName(db, file) : "??";
+  const char* fileName = found ? SourceFileName(db, file) : "??";
   if (!found) line = 0;
 
   if (style.json) {
@@ -96,7 +89,10 @@ void PrintAnswer(C_DBGInfoDB& db, const std::string& input, const TargetAddress&
     answer["function"] = function != nullptr ? nlohmann::ordered_json(functionName) : nullptr;
     answer["file"] = found ? nlohmann::ordered_json(fileName) : nullptr;
     answer["line"] = line;
-    std::printf("%s\n", answer.dump().c_str());
+    // Paths and names are bytes of the object file, not necessarily UTF-8.
+    const std::string text =
+        answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::printf("%s\n", text.c_str());
     return;
   }
   // Assembled by hand and written at once: this runs for every address of a session.
@@ -136,7 +132,7 @@ int RunLines(const Options& options) {
       std::printf("bank %x section %04x-%04x\n", bank->m_Number, section->m_Begin,
                   section->m_End);
       for (const LineRecord* r : section->m_Records)
-        std::printf("  %s:%u %s %u\n", FileName(*db, r->fileIndex), r->line,
+        std::printf("  %s:%u %s %u\n", SourceFileName(*db, r->fileIndex), r->line,
                     FormatPair(r->bank, r->offset).c_str(), r->size);
     }
   }

@@ -1,8 +1,14 @@
 #include "Session.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "dbginfo/dbginfo.h"
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "ocdinfo: %s\n(ocdinfo --help shows the usage)\n", message.c_str());
+  return kExitUsage;
+}
 
 Database LoadDatabase(const std::string& path, const std::string& chip) {
   I_DBGInfoDB* db = nullptr;
@@ -35,4 +41,11 @@ bool FindSourceFile(C_DBGInfoDB& db, const std::string& source, uint32_t& index)
     }
   }
   return false;
+}
+
+const char* SourceFileName(C_DBGInfoDB& db, uint32_t index) {
+  const char* name = nullptr;
+  if (db.m_SourceFileTable.GetFileName(index, &name) != DBGINFO_FOUND || name == nullptr)
+    return "??";
+  return name;
 }

@@ -16,7 +16,11 @@ struct Options {
 // Exit codes of the tool.
 constexpr int kExitOk = 0;
 constexpr int kExitLoadFailed = 1;
+constexpr int kExitNotFound = 1;  // an address, symbol or type asked for is not there
 constexpr int kExitUsage = 2;
+
+// Prints message and the usage hint on stderr; answers kExitUsage.
+int UsageError(const std::string& message);
 
 // Loads path through the library's exported entry point; null when the load failed
 // (the library's messages are on stderr then).
@@ -29,5 +33,7 @@ Database LoadDatabase(const std::string& path, const std::string& chip);
 // The index of a source file named as the user wrote it: the table's own lookup
 // (letter case ignored), else the first path that ends in "/SOURCE" or "\SOURCE".
 bool FindSourceFile(C_DBGInfoDB& db, const std::string& source, uint32_t& index);
+// The path of a source file, "??" for an index the table does not hold.
+const char* SourceFileName(C_DBGInfoDB& db, uint32_t index);
 
 #endif

@@ -18,6 +18,20 @@ constexpr const char* kUsage =
     "  summary FILE.ocd   chip family, sections and the size of every table\n"
     "  files FILE.ocd     index and path of each source file\n"
     "  lines FILE.ocd     every line record by bank and section: file:line bank:offset size\n"
+    "  functions FILE.ocd [REGEX]\n"
+    "                     every function (or those whose name REGEX matches): parameters,\n"
+    "                     begin-end, body range, line, frame figures, file\n"
+    "  scopes FILE.ocd    the scope forest: range, file index, symbol count\n"
+    "  symbols FILE.ocd [--at ADDR] [NAME...]\n"
+    "                     each NAME as the host finds it from the innermost scope at ADDR\n"
+    "                     (default: the first top-level scope, the one that 0:0 finds);\n"
+    "                     without names every symbol there and in the enclosing scopes\n"
+    "  types FILE.ocd     every type: index, kind, size in bits, flags, name\n"
+    "  ptype FILE.ocd NAME\n"
+    "                     one type by name (\"unsigned NAME\" for the unsigned one): kind,\n"
+    "                     size, flags, base types, bounds, fields\n"
+    "  dump --json FILE.ocd\n"
+    "                     the whole database as one JSON document\n"
     "  addr2line -e FILE.ocd [-f] [-a] [-p] [--json] [ADDR...]\n"
     "                     source line (and function) of each address; addresses are hex\n"
     "                     (0x12000, 12000) or bank:offset, read from stdin when none given\n"
@@ -30,7 +44,8 @@ constexpr const char* kUsage =
     "  --trace       debugger output lines of the loader on stderr\n"
     "  --help        this text\n"
     "\n"
-    "exit status: 0 success, 1 the load failed, 2 usage error\n";
+    "exit status: 0 success, 1 the load failed or something asked for is not there,\n"
+    "2 usage error\n";
 
 struct Command {
   const char* name;
@@ -39,14 +54,11 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"summary", RunSummary},     {"files", RunFiles},         {"lines", RunLines},
-    {"addr2line", RunAddr2line}, {"line2addr", RunLine2addr},
+    {"addr2line", RunAddr2line}, {"line2addr", RunLine2addr}, {"functions", RunFunctions},
+    {"scopes", RunScopes},       {"symbols", RunSymbols},     {"types", RunTypes},
+    {"ptype", RunPtype},         {"dump", RunDump},
 };
 }  // namespace
-
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "ocdinfo: %s\n(ocdinfo --help shows the usage)\n", message.c_str());
-  return kExitUsage;
-}
 
 int main(int argc, char** argv) {
   // Standard output carries the answers; the library's messages go to stderr.

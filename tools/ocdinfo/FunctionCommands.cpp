@@ -1,0 +1,49 @@
+#include "FunctionCommands.h"
+
+#include <iostream>
+
+#include "Address.h"
+#include "Commands.h"
+#include "TypePrinter.h"
+
+namespace {
+void PrintFunction(std::ostream& out, C_DBGInfoDB& db, const C_FunctionEntry& f) {
+  out << (f.m_Name != nullptr ? f.m_Name : "??") << '(';
+  for (std::size_t i = 0; i < f.m_Parameters.size(); ++i) {
+    const C_FunctionEntry::Parameter& p = f.m_Parameters[i];
+    out << (i == 0 ? "" : ", ") << (p.name != nullptr ? p.name : "?") << ": " << TypeName(p.type);
+  }
+  out << ") " << FormatPair(f.m_BeginBank, f.m_BeginOffset) << '-'
+      << FormatPair(f.m_EndBank, f.m_EndOffset) << " body "
+      << FormatPair(f.m_BodyBeginBank, f.m_BodyBeginOffset) << '-'
+      << FormatPair(f.m_BodyEndBank, f.m_BodyEndOffset) << " line " << f.m_Line << " local "
+      << f.m_LocalSize << " frame " << f.m_FrameSize << " flag " << f.m_FrameFlag << " file "
+      << f.m_FileIndex << ' ' << SourceFileName(db, f.m_FileIndex) << '\n';
+}
+}  // namespace
+
+void PrintFunctions(std::ostream& out, C_DBGInfoDB& db, const std::regex* filter) {
+  for (const C_FunctionGroup* group : db.m_FunctionTable.GetGroups())
+    for (const C_FunctionEntry* entry : group->m_Entries)
+      if (filter == nullptr ||
+          std::regex_search(entry->m_Name != nullptr ? entry->m_Name : "", *filter))
+        PrintFunction(out, db, *entry);
+}
+
+int RunFunctions(const Options& options) {
+  const std::size_t count = options.arguments.size();
+  if (count != 1 && count != 2) return UsageError("functions takes FILE.ocd and an optional REGEX");
+  std::optional<std::regex> filter;
+  if (count == 2) {
+    try {
+      filter.emplace(options.arguments[1], std::regex::ECMAScript);
+    } catch (const std::regex_error& error) {
+      return UsageError("not a regular expression: '" + options.arguments[1] + "' (" +
+                        error.what() + ")");
+    }
+  }
+  Database db = LoadDatabase(options.arguments[0], options.chip);
+  if (!db) return kExitLoadFailed;
+  PrintFunctions(std::cout, *db, filter ? &*filter : nullptr);
+  return kExitOk;
+}

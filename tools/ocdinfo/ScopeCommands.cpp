@@ -1,0 +1,35 @@
+#include "ScopeCommands.h"
+
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "Address.h"
+#include "Commands.h"
+
+std::string DescribeScope(const C_Scope& scope) {
+  return FormatPair(scope.m_Begin.bank, scope.m_Begin.offset) + "-" +
+         FormatPair(scope.m_End.bank, scope.m_End.offset) + " file " +
+         std::to_string(scope.m_FileIndex) + " symbols " + std::to_string(scope.SymbolCount());
+}
+
+void PrintScopeForest(std::ostream& out, const C_Scope* root) {
+  // A stack instead of recursion: sibling lists can be thousands long.
+  std::vector<std::pair<const C_Scope*, std::size_t>> pending{{root, 0}};
+  while (!pending.empty()) {
+    const auto [scope, depth] = pending.back();
+    pending.pop_back();
+    if (scope == nullptr) continue;
+    out << std::string(2 * depth, ' ') << DescribeScope(*scope) << '\n';
+    pending.emplace_back(scope->m_NextSibling, depth);
+    pending.emplace_back(scope->m_FirstChild, depth + 1);
+  }
+}
+
+int RunScopes(const Options& options) {
+  if (options.arguments.size() != 1) return UsageError("scopes takes one FILE.ocd");
+  Database db = LoadDatabase(options.arguments[0], options.chip);
+  if (!db) return kExitLoadFailed;
+  PrintScopeForest(std::cout, db->m_ScopeTable.Root());
+  return kExitOk;
+}

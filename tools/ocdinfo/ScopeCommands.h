@@ -1,0 +1,16 @@
+// ocdinfo scopes: the scope forest as the loaders left it.
+#ifndef DBGINFO_TOOLS_OCDINFO_SCOPECOMMANDS_H
+#define DBGINFO_TOOLS_OCDINFO_SCOPECOMMANDS_H
+
+#include <ostream>
+#include <string>
+
+#include "database/Scope.h"
+
+// "0:4000-0:7fff file 1 symbols 3": range, file index and symbol count.
+std::string DescribeScope(const C_Scope& scope);
+// root and its siblings with everything nested in them, one scope a line, two blanks of
+// indent per level, children right after their parent.
+void PrintScopeForest(std::ostream& out, const C_Scope* root);
+
+#endif

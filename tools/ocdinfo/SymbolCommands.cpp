@@ -1,0 +1,90 @@
+#include "SymbolCommands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "Address.h"
+#include "Commands.h"
+#include "ScopeCommands.h"
+#include "TypePrinter.h"
+
+std::vector<C_Symbol*> SymbolsByName(const C_Scope& scope) {
+  std::vector<C_Symbol*> symbols;
+  symbols.reserve(scope.SymbolCount());
+  scope.ForEachSymbol([&](C_Symbol* symbol) { symbols.push_back(symbol); });
+  std::sort(symbols.begin(), symbols.end(), [](const C_Symbol* a, const C_Symbol* b) {
+    return std::strcmp(a->m_Name != nullptr ? a->m_Name : "",
+                       b->m_Name != nullptr ? b->m_Name : "") < 0;
+  });
+  return symbols;
+}
+
+void PrintSymbol(std::ostream& out, C_Symbol& symbol) {
+  out << (symbol.m_Name != nullptr ? symbol.m_Name : "<anonymous>") << ' '
+      << FormatPair(symbol.m_AddressHigh, symbol.m_AddressLow) << " class " << symbol.m_StorageClass
+      << " space " << FormatHex(symbol.m_MemSpace) << " bit " << symbol.m_BitOffset << " type "
+      << TypeName(symbol.m_Type) << '\n';
+}
+
+void PrintVisibleSymbols(std::ostream& out, const C_Scope& from) {
+  for (const C_Scope* scope = &from; scope != nullptr; scope = scope->m_Parent) {
+    out << "scope " << DescribeScope(*scope) << '\n';
+    for (C_Symbol* symbol : SymbolsByName(*scope)) {
+      out << "  ";
+      PrintSymbol(out, *symbol);
+    }
+  }
+}
+
+bool PrintNamedSymbols(std::ostream& out, std::ostream& err, C_Scope& from,
+                       const std::vector<std::string>& names) {
+  bool all = true;
+  for (const std::string& name : names) {
+    // Every symbol the tables hold is a C_Symbol.
+    if (auto* symbol = static_cast<C_Symbol*>(from.FindSymbol(name.c_str()))) {
+      PrintSymbol(out, *symbol);
+    } else {
+      err << "ocdinfo: no symbol '" << name << "'\n";
+      all = false;
+    }
+  }
+  return all;
+}
+
+int RunSymbols(const Options& options) {
+  std::string file;
+  std::optional<TargetAddress> at;
+  std::vector<std::string> names;
+  const std::vector<std::string>& args = options.arguments;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--at") {
+      if (++i >= args.size() || !(at = ParseAddress(args[i])))
+        return UsageError("--at needs an address (0x12000, 12000 or bank:offset)");
+    } else if (file.empty()) {
+      file = args[i];
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  if (file.empty()) return UsageError("symbols takes FILE.ocd");
+  Database db = LoadDatabase(file, options.chip);
+  if (!db) return kExitLoadFailed;
+
+  // Without an address: the first top-level scope, which the host's search answers for
+  // 0:0 and which holds a copy of every global symbol.
+  C_Scope* from = db->m_ScopeTable.Root();
+  if (at) {
+    from = static_cast<C_Scope*>(db->m_ScopeTable.FindScope(at->bank, at->offset));
+    if (from == nullptr) {
+      std::cerr << "ocdinfo: no scope holds " << FormatPair(at->bank, at->offset) << '\n';
+      return kExitNotFound;
+    }
+  }
+  if (names.empty()) {
+    PrintVisibleSymbols(std::cout, *from);
+    return kExitOk;
+  }
+  return PrintNamedSymbols(std::cout, std::cerr, *from, names) ? kExitOk : kExitNotFound;
+}
