@@ -50,11 +50,12 @@ class C_Scope : public I_Scope {
   }
 
   AddressPair m_Begin;
-  AddressPair m_End;
+  AddressPair m_End;  // changed only through the scope table, which indexes long sibling lists
   uint16_t m_FileIndex;
   C_Scope* m_Parent = nullptr;
   C_Scope* m_FirstChild = nullptr;
   C_Scope* m_NextSibling = nullptr;
+  uint32_t m_SiblingPosition = 0;  // place in its sibling list, from 0; set by the table
 
  private:
   static constexpr uint32_t kSymbolTableSize = 100;

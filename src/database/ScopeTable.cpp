@@ -1,6 +1,8 @@
 #include "database/ScopeTable.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -27,7 +29,91 @@ void FileCopy(C_Scope* scope, const C_Symbol& symbol) {
   auto* copy = new (std::nothrow) C_Symbol(symbol);
   if (copy != nullptr && scope->InsertSymbol(copy) != C_DyLHashT::kInsertFiled) delete copy;
 }
+
+// An address pair as one number with the same order.
+uint64_t Key(AddressPair address) { return uint64_t{address.bank} << 32 | address.offset; }
 }  // namespace
+
+// The scopes of one sibling list in list order, under a tree in which every node keeps
+// the lowest begin and the highest end of the scopes below it. A scope holds a range
+// when its begin is at or below the range's begin and its end at or above the range's
+// end; the search skips every node whose lowest begin or highest end rules that out
+// for all its scopes, so it meets the scopes in list order and stops at the first one
+// that holds the range. On lists sorted by address it touches a few paths of the tree;
+// on any list it answers exactly what the walk answers.
+class C_ScopeTable::SiblingIndex {
+ public:
+  // Indexes the list that starts with head.
+  explicit SiblingIndex(C_Scope* head) {
+    for (C_Scope* scope = head; scope != nullptr; scope = scope->m_NextSibling) Append(scope);
+  }
+
+  void Append(C_Scope* scope) {
+    if (m_Members.size() == m_Leaves) Grow();
+    m_Members.push_back(scope);
+    Update(*scope);
+  }
+
+  // Takes the scope's current end.
+  void Update(const C_Scope& scope) {
+    std::size_t node = m_Leaves + scope.m_SiblingPosition;
+    m_Nodes[node] = {Key(scope.m_Begin), Key(scope.m_End)};
+    for (node /= 2; node > 0; node /= 2) Combine(node);
+  }
+
+  C_Scope* FirstHolding(uint32_t from, AddressPair begin, AddressPair end) const {
+    const std::size_t found = Search(1, 0, m_Leaves, from, Key(begin), Key(end));
+    return found == kNone ? nullptr : m_Members[found];
+  }
+
+  C_Scope* Last() const { return m_Members.back(); }
+
+ private:
+  struct Span {
+    uint64_t lowestBegin;
+    uint64_t highestEnd;
+  };
+  // The span of a leaf without a scope. Only the range from the highest address down to
+  // the lowest gets past it, and every scope holds that range, so a search meets a
+  // scope before it reaches such a leaf.
+  static constexpr Span kEmpty{std::numeric_limits<uint64_t>::max(), 0};
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  static constexpr std::size_t kFirstLeaves = 2 * kIndexedListLength;
+
+  void Combine(std::size_t node) {
+    const Span& left = m_Nodes[2 * node];
+    const Span& right = m_Nodes[2 * node + 1];
+    m_Nodes[node] = {std::min(left.lowestBegin, right.lowestBegin),
+                     std::max(left.highestEnd, right.highestEnd)};
+  }
+
+  // Doubles the leaves; the tree is rebuilt, which appends pay for in amortized
+  // constant time.
+  void Grow() {
+    const std::size_t leaves = m_Leaves == 0 ? kFirstLeaves : 2 * m_Leaves;
+    std::vector<Span> nodes(2 * leaves, kEmpty);
+    for (std::size_t i = 0; i < m_Members.size(); ++i) nodes[leaves + i] = m_Nodes[m_Leaves + i];
+    m_Nodes.swap(nodes);
+    m_Leaves = leaves;
+    for (std::size_t node = m_Leaves - 1; node > 0; --node) Combine(node);
+  }
+
+  // The first position at or after `from` in the node's leaves first..first+count-1
+  // whose scope holds begin..end, or kNone.
+  std::size_t Search(std::size_t node, std::size_t first, std::size_t count, std::size_t from,
+                     uint64_t begin, uint64_t end) const {
+    const Span& span = m_Nodes[node];
+    if (first + count <= from || span.lowestBegin > begin || span.highestEnd < end) return kNone;
+    if (count == 1) return first;
+    const std::size_t half = count / 2;
+    const std::size_t left = Search(2 * node, first, half, from, begin, end);
+    return left != kNone ? left : Search(2 * node + 1, first + half, half, from, begin, end);
+  }
+
+  std::vector<C_Scope*> m_Members;
+  std::size_t m_Leaves = 0;   // a power of two, at least the member count
+  std::vector<Span> m_Nodes;  // node 1 is the top; node n has children 2n and 2n + 1
+};
 
 C_ScopeTable::C_ScopeTable() : m_Root(new C_Scope({0, 0}, {0, 0}, 0)), m_Current(m_Root) {
   g_CaseType = ReadCaseType();
@@ -48,15 +134,63 @@ C_ScopeTable::~C_ScopeTable() {
   }
 }
 
+C_Scope* C_ScopeTable::ListHead(const C_Scope* member) const {
+  return member->m_Parent != nullptr ? member->m_Parent->m_FirstChild : m_Root;
+}
+
+C_ScopeTable::SiblingIndex* C_ScopeTable::IndexOf(const C_Scope* member) const {
+  if (m_SiblingIndexes.empty()) return nullptr;
+  const auto found = m_SiblingIndexes.find(ListHead(member));
+  return found != m_SiblingIndexes.end() ? found->second.get() : nullptr;
+}
+
+C_Scope* C_ScopeTable::FirstHolding(C_Scope* from, AddressPair begin, AddressPair end) const {
+  // Most often the current scope itself takes a new one.
+  if (from->m_Begin <= begin && end <= from->m_End) return from;
+  if (const SiblingIndex* index = IndexOf(from))
+    return index->FirstHolding(from->m_SiblingPosition, begin, end);
+  for (C_Scope* scope = from; scope != nullptr; scope = scope->m_NextSibling)
+    if (scope->m_Begin <= begin && end <= scope->m_End) return scope;
+  return nullptr;
+}
+
+C_Scope* C_ScopeTable::LastSibling(C_Scope* member) const {
+  if (const SiblingIndex* index = IndexOf(member)) return index->Last();
+  while (member->m_NextSibling != nullptr) member = member->m_NextSibling;
+  return member;
+}
+
+void C_ScopeTable::AppendSibling(C_Scope* last, C_Scope* scope) {
+  last->m_NextSibling = scope;
+  scope->m_Parent = last->m_Parent;
+  scope->m_SiblingPosition = last->m_SiblingPosition + 1;
+  const uint32_t length = scope->m_SiblingPosition + 1;
+  if (length < kIndexedListLength) return;
+  C_Scope* head = ListHead(scope);
+  // Without memory for its index a list is walked: the answers stay the same.
+  try {
+    if (length == kIndexedListLength) {
+      m_SiblingIndexes.emplace(head, std::make_unique<SiblingIndex>(head));
+    } else if (SiblingIndex* index = IndexOf(scope)) {
+      index->Append(scope);
+    }
+  } catch (const std::bad_alloc&) {
+    m_SiblingIndexes.erase(head);
+  }
+}
+
+void C_ScopeTable::SetEnd(C_Scope* scope, AddressPair end) {
+  scope->m_End = end;
+  if (SiblingIndex* index = IndexOf(scope)) index->Update(*scope);
+}
+
+// At each level the first sibling that contains the address; then its children.
 C_Scope* C_ScopeTable::FindScopeIn(AddressPair address) const {
   C_Scope* result = nullptr;
-  for (C_Scope* scope = m_Root; scope != nullptr;) {
-    if (scope->Contains(address.bank, address.offset)) {
-      result = scope;
-      scope = scope->m_FirstChild;
-    } else {
-      scope = scope->m_NextSibling;
-    }
+  for (C_Scope* level = m_Root; level != nullptr; level = result->m_FirstChild) {
+    C_Scope* holder = FirstHolding(level, address, address);
+    if (holder == nullptr) break;
+    result = holder;
   }
   return result;
 }
@@ -71,25 +205,23 @@ C_Scope* C_ScopeTable::AddScope(uint32_t beginBank, uint32_t beginOffset, uint32
   auto* scope =
       new (std::nothrow) C_Scope({beginBank, beginOffset}, {endBank, endOffset}, fileIndex);
   if (scope == nullptr) return nullptr;
-  // With no current scope (only after malformed input closed a top-level scope)
-  // placement starts again at the root.
+  // From the current scope on along its sibling list, the first scope that holds the
+  // new range takes it among its children (directly when it has none); when none does,
+  // it goes to the end of the list. With no current scope (only after malformed input
+  // closed a top-level scope) placement starts again at the root.
   C_Scope* at = m_Current != nullptr ? m_Current : m_Root;
   for (;;) {
-    if (at->m_Begin <= scope->m_Begin && scope->m_End <= at->m_End) {
-      if (at->m_FirstChild == nullptr) {
-        at->m_FirstChild = scope;
-        scope->m_Parent = at;
-        break;
-      }
-      at = at->m_FirstChild;
-    } else {
-      if (at->m_NextSibling == nullptr) {
-        at->m_NextSibling = scope;
-        scope->m_Parent = at->m_Parent;
-        break;
-      }
-      at = at->m_NextSibling;
+    C_Scope* holder = FirstHolding(at, scope->m_Begin, scope->m_End);
+    if (holder == nullptr) {
+      AppendSibling(LastSibling(at), scope);
+      break;
     }
+    if (holder->m_FirstChild == nullptr) {
+      holder->m_FirstChild = scope;
+      scope->m_Parent = holder;
+      break;
+    }
+    at = holder->m_FirstChild;
   }
   m_Current = scope;
   return scope;
@@ -101,12 +233,12 @@ C_Scope* C_ScopeTable::BeginScope(uint32_t beginBank, uint32_t beginOffset, uint
 
 void C_ScopeTable::EndScope(uint32_t endBank, uint32_t endOffset) {
   if (m_Current == nullptr) return;
-  m_Current->m_End = {endBank, endOffset};
+  SetEnd(m_Current, {endBank, endOffset});
   m_Current = m_Current->m_Parent;
 }
 
 C_Scope* C_ScopeTable::SetScopeEnd(uint32_t endBank, uint32_t endOffset) {
-  if (m_Current != nullptr) m_Current->m_End = {endBank, endOffset};
+  if (m_Current != nullptr) SetEnd(m_Current, {endBank, endOffset});
   return m_Current;
 }
 

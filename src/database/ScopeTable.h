@@ -4,6 +4,8 @@
 #define DBGINFO_DATABASE_SCOPETABLE_H
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 #include "database/Scope.h"
 #include "dbginfo/dbginfo.h"
@@ -13,6 +15,8 @@ class C_ScopeTable : public I_ScopeTable {
   // Values of the case setting: how FindSymbol folds a name it did not find.
   static constexpr int32_t kCaseUpper = 1;
   static constexpr int32_t kCaseLower = 2;
+  // A sibling list this long gets an index; shorter ones are walked.
+  static constexpr uint32_t kIndexedListLength = 16;
 
   // Reads the case setting again from "DBGexe.cfg" beside the host's executable.
   C_ScopeTable();
@@ -23,6 +27,8 @@ class C_ScopeTable : public I_ScopeTable {
   virtual ~C_ScopeTable();
 
   // Makes a scope, places it below or after the current one and makes it current.
+  // Ends of scopes change only through EndScope and SetScopeEnd, which keep the
+  // indexes of the sibling lists current.
   C_Scope* AddScope(uint32_t beginBank, uint32_t beginOffset, uint32_t endBank, uint32_t endOffset,
                     uint16_t fileIndex);
   C_Scope* BeginScope(uint32_t beginBank, uint32_t beginOffset, uint16_t fileIndex);
@@ -48,10 +54,26 @@ class C_ScopeTable : public I_ScopeTable {
   C_Scope* Current() const { return m_Current; }
 
  private:
+  class SiblingIndex;
+
   C_Scope* FindScopeIn(AddressPair address) const;
+  // The first scope from `from` on along its sibling list whose range holds begin..end,
+  // or null: what a walk over the list finds, through the list's index when it has one.
+  C_Scope* FirstHolding(C_Scope* from, AddressPair begin, AddressPair end) const;
+  C_Scope* LastSibling(C_Scope* member) const;
+  C_Scope* ListHead(const C_Scope* member) const;
+  SiblingIndex* IndexOf(const C_Scope* member) const;
+  void AppendSibling(C_Scope* last, C_Scope* scope);
+  void SetEnd(C_Scope* scope, AddressPair end);
 
   C_Scope* m_Root;
   C_Scope* m_Current;
+  // The walks of FindScope and AddScope take the first scope of a sibling list that
+  // holds an address or range; over lists of thousands of scopes (functions of a
+  // program) that costs a walk per look-up and per new scope. Each long list gets an
+  // index that finds the same scope, kept current on every append and change of an
+  // end. Keyed by the list's first scope.
+  std::unordered_map<const C_Scope*, std::unique_ptr<SiblingIndex>> m_SiblingIndexes;
 };
 
 #endif

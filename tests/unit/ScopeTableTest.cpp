@@ -3,7 +3,10 @@
 // The configured case retry has a test executable of its own (tests/case_setting).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "database/ScopeTable.h"
 #include "database/Type.h"
@@ -250,6 +253,210 @@ TEST(ScopeTable, DumpWalksDepthFirstWithSymbols) {
             "Symbol Address:0:120 bitbegin: 0\n\n"
             "Scope Begin/End Address:0:110,0:11f\nSymbols:\n"
             "Scope Begin/End Address:0:200,0:2ff\nSymbols:\n");
+}
+
+// The forest as plain walks over first-child/next-sibling lists build and search it:
+// the reference that the table, with its indexed sibling lists, must match scope for
+// scope.
+class ReferenceForest {
+ public:
+  static constexpr int kNone = -1;
+  struct Node {
+    AddressPair begin, end;
+    int parent = kNone, firstChild = kNone, nextSibling = kNone;
+  };
+
+  ReferenceForest() { nodes.push_back({{0, 0}, {0, 0}}); }
+
+  void Add(AddressPair begin, AddressPair end) {
+    const int added = static_cast<int>(nodes.size());
+    nodes.push_back({begin, end});
+    for (int at = current != kNone ? current : 0;;) {
+      Node& node = nodes[at];
+      if (node.begin <= begin && end <= node.end) {
+        if (node.firstChild == kNone) {
+          node.firstChild = added;
+          nodes[added].parent = at;
+          break;
+        }
+        at = node.firstChild;
+      } else {
+        if (node.nextSibling == kNone) {
+          node.nextSibling = added;
+          nodes[added].parent = node.parent;
+          break;
+        }
+        at = node.nextSibling;
+      }
+    }
+    current = added;
+  }
+  void End(AddressPair end) {
+    if (current == kNone) return;
+    nodes[current].end = end;
+    current = nodes[current].parent;
+  }
+  void SetEnd(AddressPair end) {
+    if (current != kNone) nodes[current].end = end;
+  }
+  void Pop() {
+    if (current != kNone) current = nodes[current].parent;
+  }
+  int Find(AddressPair address) const {
+    const int found = FindIn(address);
+    return found != kNone ? found : FindIn({0, address.offset});
+  }
+
+  std::vector<Node> nodes;
+  int current = 0;
+
+ private:
+  int FindIn(AddressPair address) const {
+    int result = kNone;
+    for (int at = 0; at != kNone;) {
+      const Node& node = nodes[at];
+      if (node.begin <= address && address <= node.end) {
+        result = at;
+        at = node.firstChild;
+      } else {
+        at = node.nextSibling;
+      }
+    }
+    return result;
+  }
+};
+
+// Random forests over a small address space, so that ranges overlap, nest, come in and
+// out of order, are empty or inverted, open-ended or changed after siblings followed.
+class RandomForest {
+ public:
+  static constexpr uint32_t kLastOffset = 600;
+
+  explicit RandomForest(uint32_t seed) : m_Random(seed) {}
+
+  AddressPair Address() {
+    if (Percent(3)) return {kOpen, kOpen};
+    if (Percent(3)) return {Pick(0, 2), kOpen};
+    return {Pick(0, 2), Pick(0, kLastOffset)};
+  }
+
+  // Mostly the next range after the previous one, as parsers add them in address order.
+  std::pair<AddressPair, AddressPair> Range() {
+    AddressPair begin = Address();
+    if (Percent(60) && m_Next.offset < kLastOffset) begin = m_Next;
+    AddressPair end{begin.bank, begin.offset + Pick(0, 3)};
+    if (Percent(5)) end = {kOpen, kOpen};
+    if (Percent(5)) end = {begin.bank, kOpen};
+    if (Percent(8)) end = Address();  // may be inverted
+    m_Next = {begin.bank, end.offset + 1};
+    return {begin, end};
+  }
+
+  uint32_t Pick(uint32_t low, uint32_t high) {
+    return std::uniform_int_distribution<uint32_t>(low, high)(m_Random);
+  }
+  bool Percent(uint32_t percent) { return Pick(0, 99) < percent; }
+
+ private:
+  std::mt19937 m_Random;
+  AddressPair m_Next{0, 0};
+};
+
+// The addresses asked after building: the whole small space and its edges.
+std::vector<AddressPair> AddressesToAsk() {
+  std::vector<AddressPair> addresses{{kOpen, kOpen}, {kOpen, 0}};
+  for (uint32_t bank = 0; bank <= 3; ++bank) {
+    for (uint32_t offset = 0; offset <= RandomForest::kLastOffset + 4; ++offset)
+      addresses.push_back({bank, offset});
+    addresses.push_back({bank, kOpen});
+  }
+  return addresses;
+}
+
+std::size_t LongestSiblingList(const ReferenceForest& forest) {
+  std::size_t longest = 0;
+  for (const ReferenceForest::Node& node : forest.nodes) {
+    std::size_t length = 0;
+    for (int at = node.firstChild; at != ReferenceForest::kNone; at = forest.nodes[at].nextSibling)
+      ++length;
+    longest = std::max(longest, length);
+  }
+  return longest;
+}
+
+TEST(ScopeTable, IndexedPlacementAndLookupMatchThePlainWalks) {
+  constexpr uint32_t kForests = 150;
+  constexpr int kOperations = 600;
+  std::size_t longest = 0;
+  for (uint32_t seed = 0; seed < kForests; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    RandomForest random(seed);
+    ReferenceForest reference;
+    C_ScopeTable table;
+    std::vector<C_Scope*> made{table.Root()};  // made[i] is the reference's node i
+    const auto madeOf = [&](int node) {
+      return node == ReferenceForest::kNone ? nullptr : made[node];
+    };
+
+    const auto add = [&](AddressPair begin, AddressPair end) {
+      reference.Add(begin, end);
+      made.push_back(table.AddScope(begin.bank, begin.offset, end.bank, end.offset, 0));
+    };
+    const auto begin = [&](AddressPair at) {
+      reference.Add(at, {kOpen, kOpen});
+      made.push_back(table.BeginScope(at.bank, at.offset, 0));
+    };
+    const auto end = [&](AddressPair at) {
+      reference.End(at);
+      table.EndScope(at.bank, at.offset);
+    };
+
+    for (int step = 0; step < kOperations; ++step) {
+      const uint32_t choice = random.Pick(0, 99);
+      if (choice < 40) {
+        const auto [first, last] = random.Range();
+        add(first, last);
+      } else if (choice < 48) {
+        begin(random.Range().first);
+      } else if (choice < 50) {
+        // Functions one after the other, as a parser files them: each opened (with its
+        // range or an open end) and closed before the next.
+        for (uint32_t n = random.Pick(10, 60); n > 0; --n) {
+          const auto [first, last] = random.Range();
+          random.Percent(50) ? add(first, last) : begin(first);
+          end(last);
+        }
+      } else if (choice < 62) {
+        end(random.Address());
+      } else if (choice < 72) {
+        const AddressPair end = random.Address();
+        reference.SetEnd(end);
+        table.SetScopeEnd(end.bank, end.offset);
+      } else if (choice < 82) {
+        reference.Pop();
+        table.PopScope();
+      } else {  // a look-up between changes
+        const AddressPair address = random.Address();
+        ASSERT_EQ(table.FindScope(address.bank, address.offset), madeOf(reference.Find(address)))
+            << "step " << step << " at " << address.bank << ":" << address.offset;
+      }
+      ASSERT_EQ(table.Current(), madeOf(reference.current)) << "step " << step;
+    }
+
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const ReferenceForest::Node& node = reference.nodes[i];
+      ASSERT_EQ(made[i]->m_Parent, madeOf(node.parent)) << "scope " << i;
+      ASSERT_EQ(made[i]->m_FirstChild, madeOf(node.firstChild)) << "scope " << i;
+      ASSERT_EQ(made[i]->m_NextSibling, madeOf(node.nextSibling)) << "scope " << i;
+      ASSERT_EQ(made[i]->m_End, node.end) << "scope " << i;
+    }
+    for (const AddressPair& address : AddressesToAsk())
+      ASSERT_EQ(table.FindScope(address.bank, address.offset), madeOf(reference.Find(address)))
+          << address.bank << ":" << address.offset;
+    longest = std::max(longest, LongestSiblingList(reference));
+  }
+  // Lists long enough to be indexed, and for their indexes to grow after they were made.
+  EXPECT_GT(longest, 3 * C_ScopeTable::kIndexedListLength);
 }
 
 }  // namespace
