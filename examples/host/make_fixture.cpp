@@ -26,6 +26,10 @@ constexpr uint32_t kBank2Module = 2;
 constexpr uint8_t kStabFunction = 0x24;
 constexpr uint8_t kStabSourceLine = 0x44;
 constexpr uint8_t kStabSourceFile = 0x64;
+constexpr uint8_t kStabLocal = 0x80;
+constexpr uint8_t kStabParameter = 0xA0;
+constexpr uint8_t kStabBlockBegin = 0xC0;
+constexpr uint8_t kStabBlockEnd = 0xE0;
 
 // The section pass reads every string of a line table's name section from offset 0,
 // so the names come first, without the empty string a StringPool starts with.
@@ -69,14 +73,20 @@ void WriteFixture(const char* path) {
 
   StringPool stabStrings;
   const uint32_t sourceName = stabStrings.Add("main.c");
-  const uint32_t functionName = stabStrings.Add("main:F3");  // 3: the built-in signed int
+  // Type numbers count from the types already in the table: "1" is defined first.
+  const uint32_t intType = stabStrings.Add("int:t1=r1;-32768;32767;");
+  const uint32_t functionName = stabStrings.Add("main:F1");
+  const uint32_t parameterName = stabStrings.Add("argc:p1");
   const uint32_t stabStringSection = w.AddStrings(".stabstr", stabStrings);
   w.AddStab(".stab", stabStringSection,
             {{sourceName, kStabSourceFile, 0, 0, kCodeAddress},
+             {intType, kStabLocal, 0, 0, 0},
              {functionName, kStabFunction, 0, 10, kCodeAddress},
+             {parameterName, kStabParameter, 0, 0, 8},
              {0, kStabSourceLine, 0, 10, 0x00},
              {0, kStabSourceLine, 0, 11, 0x08},
-             {0, kStabFunction, 0, 0, (kCodeAddress & 0xFFFF) + 0x1F},
+             {0, kStabBlockBegin, 0, 0, 0},
+             {0, kStabBlockEnd, 0, 0, 0x18},
              {0, kStabSourceFile, 0, 0, kCodeAddress + kCodeSize}});
 
   w.Write(path);

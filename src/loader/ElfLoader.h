@@ -15,6 +15,7 @@
 #include "database/Symbol.h"
 #include "loader/ElfImage.h"
 #include "stab/Boundary.h"
+#include "stab/StabParserState.h"
 
 class C_CodeMemMap;
 class C_DBGInfoDB;
@@ -74,6 +75,9 @@ class C_ElfLoader {
   // Passes and handlers.
   uint32_t InitialTypeTable();
   uint32_t PROGBITS_Stab_Handler(ByteView records, ByteView strings);
+  // One symbol string: leaves its symbol (if any) in m_pLastSymbol and its descriptor
+  // in the parser state; defines the types it names.
+  uint32_t ParseStabString(uint8_t recordType, uint16_t desc, uint32_t value, const char* string);
   // One symbol table: its entries and its string section.
   uint32_t SYMTAB_Handler(ByteView symbols, ByteView strings);
   uint32_t LINETAB_Handler(const elf::SectionHeader& lineTable,
@@ -115,6 +119,7 @@ class C_ElfLoader {
   std::vector<SymbolTableDescriptor> m_SymbolTableDescriptors;
   uint32_t m_StabFilePhase = 0;
   std::vector<Label> m_Labels;
+  StabParserState m_Stab;
 
   // Type-string parser. Reads one stabs type string from cursor, which moves past what
   // was read and never past the string's NUL, into records of the type table, and binds
@@ -161,6 +166,8 @@ class C_ElfLoader {
   C_Type* ParseCrossReference(const char* name, int32_t key, const char*& cursor);
   C_Type* MakeFunctionType(C_Type* result);
   C_Type* MakeVoidType(int32_t key);
+  // Binds key to type when there is one; answers type.
+  C_Type* Bind(int32_t key, C_Type* type);
   int32_t TypeKey(int32_t index) const;
   C_Type* BoundType(int32_t key) const;
   // Inserts and binds a record whose insertion is not checked.
@@ -193,6 +200,22 @@ class C_ElfLoader {
   uint32_t SymbolMemSpace(uint16_t sectionIndex, uint32_t addressLow) const;
   // Files a copy of symbol in every code scope of module; kFail after reporting.
   uint32_t AddLocalSymbol(const C_Symbol& symbol, uint8_t module);
+  // Record handlers of the stab section parser.
+  uint32_t StabFunction(const StabRecord& record, std::string_view text);
+  uint32_t StabStatic(const StabRecord& record, const char* text);
+  uint32_t StabSourceLine(const StabRecord& record);
+  uint32_t StabSourceFile(const StabRecord& record, std::string_view text);
+  uint32_t StabIncludedFile(const StabRecord& record, std::string_view text);
+  uint32_t StabBlockBegin(const StabRecord& record);
+  uint32_t StabBlockEnd(const StabRecord& record);
+  // A source file name pooled without a final ".app"; null when the pool is exhausted.
+  const char* PoolFileName(std::string_view name);
+  // Registers a stab source file with its line table and makes it current.
+  uint32_t AddStabFile(const char* pooled);
+  // Hands symbol to scope (the current scope when null); it stays in the slot unless filed.
+  void FileSymbol(std::unique_ptr<C_Symbol>& symbol, C_Scope* scope);
+  const char* StabSymbolName(const char* string, const char* colon);
+  bool ParseTypeList(const char*& cursor);
   // Base address of a line table's target whose address a symbol gives.
   uint32_t TargetAddressFromSymbol(uint32_t targetIndex, const elf::SectionHeader& target) const;
 

@@ -255,7 +255,7 @@ C_Type* C_ElfLoader::ParseTypeDefinition(const char* name, const TypeNumber& num
     case 'f': {
       // A function whose result type cannot be read fails with it.
       C_Type* result = ParseType(nullptr, cursor);
-      return result != nullptr ? MakeFunctionType(result) : nullptr;
+      return result != nullptr ? Bind(key, MakeFunctionType(result)) : nullptr;
     }
     case 'r':
       return ParseRange(name, key, cursor);
@@ -270,14 +270,20 @@ C_Type* C_ElfLoader::ParseTypeDefinition(const char* name, const TypeNumber& num
   // Const, volatile, references, methods, members and the rest are not read.
   if (!StartsTypeNumber(descriptor)) return nullptr;
 
-  // Defined as another type: that type answers, and this number stays unbound. A type
-  // defined as itself is void.
+  // Defined as another type: that type answers, and this number names it too, since
+  // later strings refer to it (a typedef's number, a pointer's target). A type defined
+  // as itself is void.
   const char* target = --cursor;
   TypeNumber other;
   if (!ParseTypeNumber(cursor, other)) return nullptr;
   if (other.index == number.index) return MakeVoidType(key);
   cursor = target;
-  return ParseType(nullptr, cursor);
+  return Bind(key, ParseType(nullptr, cursor));
+}
+
+C_Type* C_ElfLoader::Bind(int32_t key, C_Type* type) {
+  if (type != nullptr) m_TypeNumberMap[key] = type;
+  return type;
 }
 
 C_Type* C_ElfLoader::MakeVoidType(int32_t key) {

@@ -15,7 +15,13 @@ trap 'rm -rf "$work"' EXIT
 # halves, the bank without leading zeros.
 pair='function pair(a,  b) { b = substr(a, 1, 4); sub(/^0+/, "", b); return (b == "" ? "0" : b) ":" substr(a, 5, 4) }'
 awk "$pair"' $2 ~ /^[TDBR]$/ { print $3, pair($1) }' "$recorded" | LC_ALL=C sort > "$work/expected"
-"$ocdinfo" symbols "$fixture" | awk '/^  / { print $1, $2 }' | LC_ALL=C sort > "$work/actual"
+"$ocdinfo" symbols "$fixture" 2> "$work/messages" | awk '/^  / { print $1, $2 }' |
+  LC_ALL=C sort > "$work/actual"
+if [ -s "$work/messages" ]; then
+  cat "$work/messages" >&2
+  echo "loading $fixture printed messages" >&2
+  exit 1
+fi
 if ! diff -u "$work/expected" "$work/actual"; then
   echo "global symbols of $fixture differ from nm" >&2
   exit 1
@@ -25,7 +31,7 @@ failures=0
 awk "$pair"' $2 ~ /^[tdbr]$/ { print $1, $3, pair($1) }' "$recorded" > "$work/locals"
 while read -r address name location; do
   want="$name $location"
-  got=$("$ocdinfo" symbols "$fixture" --at "0x$address" "$name" 2>&1 | awk '{ print $1, $2 }')
+  got=$("$ocdinfo" symbols "$fixture" --at "0x$address" "$name" 2>/dev/null | awk '{ print $1, $2 }')
   if [ "$got" != "$want" ]; then
     echo "local $name at 0x$address: expected '$want', ocdinfo says '$got'" >&2
     failures=$((failures + 1))

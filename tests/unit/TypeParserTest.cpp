@@ -200,19 +200,25 @@ TEST(TypeParser, ANamedCopyOfAStructureHasFieldsOfItsOwn) {
   EXPECT_EQ(t.Bound(18), pair);
 }
 
-TEST(TypeParser, ATypeDefinedAsAnotherLeavesItsNumberUnbound) {
+// Later strings refer to such a number (GNU writes "counter_t:t(0,19)" after
+// "(0,19)=(0,20)=r(0,20);0;-1;"), so it is bound to the type it names.
+TEST(TypeParser, ATypeDefinedAsAnotherIsBoundToIt) {
   TypeStrings t;
   C_Type* type = t.Parse(kDefineInt);
   EXPECT_EQ(t.Parse("(0,12)=(0,1)", "alias"), type);
-  EXPECT_EQ(t.Bound(22), nullptr);
-  // The other type may be defined right there; only its own number is bound.
-  C_Type* byte = t.Parse("(0,12)=(0,13)=r(0,13);0;255;");
+  EXPECT_EQ(t.Bound(22), type);
+  // The other type may be defined right there: both numbers name it.
+  C_Type* byte = t.Parse("(0,14)=(0,13)=r(0,13);0;255;");
   ASSERT_NE(byte, nullptr);
   EXPECT_EQ(t.Bound(23), byte);
-  EXPECT_EQ(t.Bound(22), nullptr);
+  EXPECT_EQ(t.Bound(24), byte);
+  EXPECT_EQ(t.Parse("(0,14)"), byte);
+  // One that cannot be read binds nothing.
+  EXPECT_EQ(t.Parse("(0,15)=(0,16)"), nullptr);
+  EXPECT_EQ(t.Bound(25), nullptr);
 }
 
-TEST(TypeParser, AFunctionTypeIsNotBound) {
+TEST(TypeParser, AFunctionTypeIsBound) {
   TypeStrings t;
   C_Type* result = t.Parse(kDefineInt);
   const uint32_t count = t.types.GetCount();
@@ -224,8 +230,9 @@ TEST(TypeParser, AFunctionTypeIsNotBound) {
   EXPECT_STREQ(function->GetName(), "");
   EXPECT_EQ(function->GetBaseType(), result);
   EXPECT_EQ(t.types.GetType(count), function);
-  EXPECT_EQ(t.Bound(20), nullptr);
-  EXPECT_EQ(t.Parse("(0,10)"), nullptr);
+  // A pointer to a function names the function type by number later on.
+  EXPECT_EQ(t.Bound(20), function);
+  EXPECT_EQ(t.Parse("(0,10)"), function);
 }
 
 // When the pointer's key is the index it is about to get, it is entered before its
