@@ -1,0 +1,73 @@
+// Fuzz target: stab sections through the section parser of a loader wired to a fresh
+// database, as the dispatcher hands them over. The input is the section's records
+// preceded by their count (first byte), then its strings; the same section is read
+// twice, so that what one section leaves for the next is exercised too. Afterwards
+// every table is read the way a host would.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "database/DBGInfoDB.h"
+#include "loader/ElfLoader.h"
+#include "loader/MessageReporter.h"
+
+namespace {
+constexpr std::size_t kRecordSize = 12;
+
+void TouchScopes(const C_Scope* root) {
+  std::vector<const C_Scope*> pending{root};
+  while (!pending.empty()) {
+    const C_Scope* scope = pending.back();
+    pending.pop_back();
+    if (scope == nullptr) continue;
+    scope->ForEachSymbol([](const C_Symbol* symbol) {
+      (void)std::strlen(symbol->m_Name);
+      if (symbol->m_Type != nullptr) (void)symbol->m_Type->GetSize();
+    });
+    pending.push_back(scope->m_FirstChild);
+    pending.push_back(scope->m_NextSibling);
+  }
+}
+
+void TouchFunctions(const C_FunctionTable& functions) {
+  for (const C_FunctionGroup* group : functions.GetGroups())
+    for (const C_FunctionEntry* entry : group->m_Entries) {
+      (void)std::strlen(entry->m_Name);
+      for (const auto& parameter : entry->m_Parameters) {
+        (void)std::strlen(parameter.name);
+        if (parameter.type != nullptr) (void)parameter.type->GetKind();
+      }
+    }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static std::FILE* quiet = std::fopen("/dev/null", "w");
+  SetMessageSink(quiet);
+  if (size == 0) return 0;
+  const std::size_t recordBytes = std::min<std::size_t>(data[0] * kRecordSize, size - 1);
+  const ByteView records(data + 1, recordBytes);
+  const ByteView strings(data + 1 + recordBytes, size - 1 - recordBytes);
+
+  auto* db = new C_DBGInfoDB;
+  {
+    C_ElfLoader loader;
+    loader.m_ScopeTable = &db->m_ScopeTable;
+    loader.m_FunctionTable = &db->m_FunctionTable;
+    loader.m_SourceFileTable = &db->m_SourceFileTable;
+    loader.m_SourceLineTable = &db->m_SourceLineTable;
+    loader.m_TypeTable = &db->m_TypeTable;
+    loader.m_StringTable = &db->m_StringTable;
+    db->m_ScopeTable.AddScope(0, 0, DBGINFO_OPEN_END, DBGINFO_OPEN_END, 0);
+    loader.InitialTypeTable();
+    // A failure resets the loader, which then reads nothing more.
+    if (loader.PROGBITS_Stab_Handler(records, strings) == C_ElfLoader::kOk)
+      loader.PROGBITS_Stab_Handler(records, strings);
+  }
+  TouchScopes(db->m_ScopeTable.Root());
+  TouchFunctions(db->m_FunctionTable);
+  db->Release();
+  return 0;
+}
