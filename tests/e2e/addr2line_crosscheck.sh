@@ -1,17 +1,35 @@
 #!/bin/sh
 # Cross-checks "ocdinfo addr2line" against GNU addr2line's answers recorded when the
 # fixture was made: for every statement address, the same file base name and line.
-# Usage: addr2line_crosscheck.sh OCDINFO FIXTURE (without extension)
+# With -f, each answer also names the function that GNU nm's listing places there: the
+# t or T symbol at the highest address not above the statement.
+# Usage: addr2line_crosscheck.sh [-f] OCDINFO FIXTURE (without extension)
 set -eu
+functions=false
+if [ "$1" = -f ]; then functions=true; shift; fi
 ocdinfo=$1 fixture=$2
-expected="$fixture.addr2line"
-actual=$(mktemp)
-trap 'rm -f "$actual"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if $functions; then
+  # "0xADDRESS FUNCTION FILE:LINE" from the two recordings; nm's listing is sorted by
+  # address (eight hex digits) and so are the statements.
+  awk 'NR == FNR { if ($2 ~ /^[tT]$/) { at[++n] = "0x" $1; name[n] = $3 } next }
+       { while (i < n && at[i + 1] <= $1) i++
+         print $1, (i > 0 ? name[i] : "??"), $2 }' "$fixture.nm" "$fixture.addr2line" \
+    > "$work/expected"
+  flags="-a -p -f"
+  tail='s|^(0x[0-9a-f]+): ([^ ]+) at (.*[/\\])?([^/\\]*)$|\1 \2 \4|'
+else
+  cp "$fixture.addr2line" "$work/expected"
+  flags="-a -p"
+  tail='s|^(0x[0-9a-f]+): (.*[/\\])?([^/\\]*)$|\1 \3|'
+fi
 # Addresses go in on stdin, as a coprocess would send them.
-cut -d' ' -f1 "$expected" | "$ocdinfo" addr2line -e "$fixture.ocd" -a -p |
-  sed -E 's|^(0x[0-9a-f]+): (.*[/\\])?([^/\\]*)$|\1 \3|' > "$actual"
-if ! diff -u "$expected" "$actual"; then
-  echo "ocdinfo addr2line disagrees with GNU addr2line on $fixture.ocd" >&2
+cut -d' ' -f1 "$fixture.addr2line" | "$ocdinfo" addr2line -e "$fixture.ocd" $flags |
+  sed -E "$tail" > "$work/actual"
+if ! diff -u "$work/expected" "$work/actual"; then
+  echo "ocdinfo addr2line $flags disagrees with GNU addr2line and nm on $fixture.ocd" >&2
   exit 1
 fi
-echo "$(wc -l < "$expected") addresses agree"
+echo "$(wc -l < "$work/expected") addresses agree"

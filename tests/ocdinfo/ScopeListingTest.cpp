@@ -43,17 +43,24 @@ struct Forest {
   C_Type uchar{"char", nullptr, kTypeChar, DBGINFO_TYPE_UNSIGNED, 8};
 };
 
-TEST(ScopeForest, ChildrenIndentedRightAfterTheirParent) {
+TEST(ScopeForest, EachScopeWithItsSymbolsByNameThenItsChildren) {
   Forest f;
   f.Add(f.section, "s", &f.sint, DBGINFO_SC_ABSOLUTE, 1, 0x100);
+  f.Add(f.block, "total", &f.sint, DBGINFO_SC_FRAME, 0, 0xFFFFFFF3);
+  f.Add(f.block, "flag", &f.uchar, DBGINFO_SC_REGISTER, 3, 0);
+  f.Add(f.global, "g", &f.sint, DBGINFO_SC_ABSOLUTE, 3, 0x20);
   std::ostringstream out;
   PrintScopeForest(out, f.table.Root());
   EXPECT_EQ(out.str(),
-            "0:0000-0:0000 file 0 symbols 0\n"
-            "0:0000-ffffffff:ffffffff file 0 symbols 0\n"
-            "  1:0100-1:01ff file 2 symbols 1\n"
-            "    1:0120-1:013f file 3 symbols 0\n"
-            "  2:0000-2:00ff file 1 symbols 0\n");
+            "scope 0:0000-0:0000 file 0 symbols 0\n"
+            "scope 0:0000-ffffffff:ffffffff file 0 symbols 1\n"
+            "  g 3:0020 class 2 space 0x10040000 bit 0 size 16 type int\n"
+            "  scope 1:0100-1:01ff file 2 symbols 1\n"
+            "    s 1:0100 class 2 space 0x10040000 bit 0 size 16 type int\n"
+            "    scope 1:0120-1:013f file 3 symbols 2\n"
+            "      flag 3:0000 class 3 space 0x10040000 bit 0 size 8 type unsigned char\n"
+            "      total 0:fffffff3 class 8 space 0x10040000 bit 0 size 16 type int\n"
+            "  scope 2:0000-2:00ff file 1 symbols 0\n");
 }
 
 TEST(SymbolListing, EnclosingScopesInnermostFirstSortedByName) {
@@ -71,12 +78,12 @@ TEST(SymbolListing, EnclosingScopesInnermostFirstSortedByName) {
   // The stored pair, whatever the storage class; the sibling section is not enclosing.
   EXPECT_EQ(out.str(),
             "scope 1:0120-1:013f file 3 symbols 2\n"
-            "  Local 4:0000 class 3 space 0x10040000 bit 0 type <none>\n"
-            "  local 0:0005 class 8 space 0x10030000 bit 3 type int\n"
+            "  Local 4:0000 class 3 space 0x10040000 bit 0 size 0 type <none>\n"
+            "  local 0:0005 class 8 space 0x10030000 bit 3 size 16 type int\n"
             "scope 1:0100-1:01ff file 2 symbols 0\n"
             "scope 0:0000-ffffffff:ffffffff file 0 symbols 2\n"
-            "  alpha 0:0010 class 2 space 0x10040000 bit 0 type unsigned char\n"
-            "  zeta 0:0020 class 2 space 0x10040000 bit 0 type int\n");
+            "  alpha 0:0010 class 2 space 0x10040000 bit 0 size 8 type unsigned char\n"
+            "  zeta 0:0020 class 2 space 0x10040000 bit 0 size 16 type int\n");
 }
 
 TEST(SymbolListing, NamesClimbToEnclosingScopesAndAMissingNameDoesNotStopTheRest) {
@@ -88,8 +95,8 @@ TEST(SymbolListing, NamesClimbToEnclosingScopesAndAMissingNameDoesNotStopTheRest
   std::ostringstream out, err;
   EXPECT_FALSE(PrintNamedSymbols(out, err, *f.block, {"shadow", "missing", "zeta"}));
   EXPECT_EQ(out.str(),
-            "shadow 1:0180 class 2 space 0x10040000 bit 0 type unsigned char\n"
-            "zeta 0:0020 class 2 space 0x10040000 bit 0 type int\n");
+            "shadow 1:0180 class 2 space 0x10040000 bit 0 size 8 type unsigned char\n"
+            "zeta 0:0020 class 2 space 0x10040000 bit 0 size 16 type int\n");
   EXPECT_EQ(err.str(), "ocdinfo: no symbol 'missing'\n");
 
   std::ostringstream none;

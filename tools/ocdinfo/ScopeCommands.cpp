@@ -6,6 +6,7 @@
 
 #include "Address.h"
 #include "Commands.h"
+#include "SymbolCommands.h"
 
 std::string DescribeScope(const C_Scope& scope) {
   return FormatPair(scope.m_Begin.bank, scope.m_Begin.offset) + "-" +
@@ -20,7 +21,12 @@ void PrintScopeForest(std::ostream& out, const C_Scope* root) {
     const auto [scope, depth] = pending.back();
     pending.pop_back();
     if (scope == nullptr) continue;
-    out << std::string(2 * depth, ' ') << DescribeScope(*scope) << '\n';
+    const std::string indent(2 * depth, ' ');
+    out << indent << "scope " << DescribeScope(*scope) << '\n';
+    for (C_Symbol* symbol : SymbolsByName(*scope)) {
+      out << indent << "  ";
+      PrintSymbol(out, *symbol);
+    }
     pending.emplace_back(scope->m_NextSibling, depth);
     pending.emplace_back(scope->m_FirstChild, depth + 1);
   }

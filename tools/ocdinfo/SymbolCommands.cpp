@@ -24,7 +24,8 @@ std::vector<C_Symbol*> SymbolsByName(const C_Scope& scope) {
 void PrintSymbol(std::ostream& out, C_Symbol& symbol) {
   out << (symbol.m_Name != nullptr ? symbol.m_Name : "<anonymous>") << ' '
       << FormatPair(symbol.m_AddressHigh, symbol.m_AddressLow) << " class " << symbol.m_StorageClass
-      << " space " << FormatHex(symbol.m_MemSpace) << " bit " << symbol.m_BitOffset << " type "
+      << " space " << FormatHex(symbol.m_MemSpace) << " bit " << symbol.m_BitOffset << " size "
+      << (symbol.m_Type != nullptr ? symbol.m_Type->GetSize() : 0) << " type "
       << TypeName(symbol.m_Type) << '\n';
 }
 

@@ -11,8 +11,9 @@
 // The symbols of scope alone, sorted by name (the hash table's own order is not stable
 // from one build of the table to the next).
 std::vector<C_Symbol*> SymbolsByName(const C_Scope& scope);
-// "count 0:0100 class 2 space 0x10040000 bit 0 type unsigned int": name, stored
-// address pair, storage class, memory-space code, bit offset, then the type's name.
+// "count 0:0100 class 2 space 0x10040000 bit 0 size 16 type unsigned int": name, stored
+// address pair, storage class, memory-space code, bit offset, the type's size in bits,
+// then the type's spelling (TypeName).
 void PrintSymbol(std::ostream& out, C_Symbol& symbol);
 // The symbols of from and of every scope that encloses it, innermost first, each scope
 // under a header line.

@@ -4,6 +4,34 @@
 #include "Commands.h"
 #include "TypePrinter.h"
 
+namespace {
+// "struct NAME", "union NAME" and "enum NAME" ask for a record of that kind; a name
+// alone gets what the host's lookup answers, which may be an incomplete record that a
+// cross reference made before the definition.
+I_Type* FindTypeOfKind(C_TypeTable& table, const std::string& keyword, const std::string& name) {
+  for (uint32_t index = 0; index < table.GetCount(); ++index) {
+    I_Type* type = table.GetType(index);
+    const char* own = type->GetName();
+    if (own != nullptr && name == own && TagKeyword(*type) == keyword) return type;
+  }
+  return nullptr;
+}
+
+I_Type* FindNamedType(C_TypeTable& table, const std::string& name) {
+  const std::size_t blank = name.find(' ');
+  const std::string keyword = name.substr(0, blank);
+  const std::string rest = blank != std::string::npos ? name.substr(blank + 1) : "";
+  if ((keyword == "struct" || keyword == "union" || keyword == "enum") && !rest.empty())
+    return FindTypeOfKind(table, keyword, rest);
+  // The host's lookup: the first record of that name, whatever its flags. Signed and
+  // unsigned built-ins share a name, so "unsigned NAME" asks for the unsigned one.
+  I_Type* type = table.FindType(name.c_str(), ANY_FLAGS);
+  if (type == nullptr && keyword == "unsigned")
+    type = table.FindType(rest.c_str(), DBGINFO_TYPE_UNSIGNED);
+  return type;
+}
+}  // namespace
+
 int RunTypes(const Options& options) {
   if (options.arguments.size() != 1) return UsageError("types takes one FILE.ocd");
   Database db = LoadDatabase(options.arguments[0], options.chip);
@@ -17,12 +45,7 @@ int RunPtype(const Options& options) {
   Database db = LoadDatabase(options.arguments[0], options.chip);
   if (!db) return kExitLoadFailed;
   const std::string& name = options.arguments[1];
-  // The host's lookup: the first record of that name, whatever its flags. Signed and
-  // unsigned built-ins share a name, so "unsigned NAME" asks for the unsigned one.
-  I_Type* type = db->m_TypeTable.FindType(name.c_str(), ANY_FLAGS);
-  const std::string unsignedPrefix = "unsigned ";
-  if (type == nullptr && name.rfind(unsignedPrefix, 0) == 0)
-    type = db->m_TypeTable.FindType(name.c_str() + unsignedPrefix.size(), DBGINFO_TYPE_UNSIGNED);
+  I_Type* type = FindNamedType(db->m_TypeTable, name);
   if (type == nullptr) {
     std::cerr << "ocdinfo: no type '" << name << "'\n";
     return kExitNotFound;

@@ -1,7 +1,10 @@
 #include "TypePrinter.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "Address.h"
 #include "database/TypeField.h"
@@ -31,52 +34,163 @@ constexpr KindEntry kKindNames[] = {
     {kTypeMergeDword, "merge_dword"},
 };
 
+// Pointers, arrays and functions wrapped around one another deeper than this are cut:
+// malformed type strings can chain records without end.
+constexpr std::size_t kMaxDerivedDepth = 64;
+constexpr const char* kCut = "<...>";
+// An array whose bounds were given by a variable.
+constexpr uint32_t kVariableUpperBound = 0xFFFFFFFF;
+
 const char* KindName(uint16_t kind) {
   for (const KindEntry& entry : kKindNames)
     if (entry.kind == kind) return entry.name;
   return "?";
 }
 
-std::string OwnName(I_Type& type) {
+bool HasName(I_Type& type) {
   const char* name = type.GetName();
-  return name != nullptr && *name != '\0' ? name : "<anonymous>";
+  return name != nullptr && *name != '\0';
 }
 
-// "char* -> unsigned char": every base type in turn. Stops at a record seen before, so
-// that a cycle made by malformed type strings ends.
-std::string BaseChain(I_Type& type) {
-  std::unordered_set<I_Type*> seen{&type};
-  std::string chain;
-  for (I_Type* base = type.GetBaseType(); base != nullptr; base = base->GetBaseType()) {
-    if (!chain.empty()) chain += " -> ";
-    if (!seen.insert(base).second) return chain + "...";
-    chain += TypeName(base);
+bool IsInteger(uint16_t kind) { return kind == kTypeChar || kind == kTypeInt || kind == kTypeLong; }
+bool IsFloating(uint16_t kind) {
+  return kind == kTypeFloat || kind == kTypeDouble || kind == kTypeLongDouble;
+}
+// Enumerations are "int" records with the built-in "int" below them; ranges have none.
+bool IsEnumeration(I_Type& type) {
+  return type.GetKind() == kTypeInt && type.GetBaseType() != nullptr;
+}
+bool IsDerived(uint16_t kind) {
+  return kind == kTypePointer || kind == kTypeArray || kind == kTypeFunction;
+}
+// Cross references make size-0 records of kind 0; a range too wide for "long" gets
+// kind 0 as well, with its size.
+bool IsIncomplete(I_Type& type) { return type.GetKind() == kTypeIncomplete && type.GetSize() == 0; }
+bool IsUnsigned(I_Type& type) { return (type.GetFlags() & DBGINFO_TYPE_UNSIGNED) != 0; }
+
+// "int", "short int", "long long int", "char": a name that C spells with "unsigned"
+// before it when the type is unsigned. Type definitions ("counter_t") are not.
+bool IsIntegerTypeName(const std::string& name) {
+  static const std::unordered_set<std::string> kWords = {"char", "short", "int", "long", "signed"};
+  std::size_t begin = 0;
+  while (begin < name.size()) {
+    const std::size_t end = std::min(name.find(' ', begin), name.size());
+    if (kWords.count(name.substr(begin, end - begin)) == 0) return false;
+    begin = end + 1;
   }
-  return chain.empty() ? "none" : chain;
+  return !name.empty();
 }
 
-void PrintFields(std::ostream& out, const C_Type& type) {
+// "<signed 32-bit>": a range by its size and sign.
+std::string RangeText(I_Type& type) {
+  const std::string bits = std::to_string(type.GetSize()) + "-bit>";
+  if (IsFloating(type.GetKind())) return "<float " + bits;
+  return (IsUnsigned(type) ? "<unsigned " : "<signed ") + bits;
+}
+
+// A record that is not wrapped around a base, or one that has a name.
+std::string Leaf(I_Type& type, bool useName) {
+  const bool named = useName && HasName(type);
+  const std::string name = named ? type.GetName() : "<anonymous>";
+  const uint16_t kind = type.GetKind();
+  if (const std::string keyword = TagKeyword(type); !keyword.empty()) return keyword + " " + name;
+  if (IsIncomplete(type)) return named ? "<incomplete " + name + ">" : "<incomplete>";
+  if (named) {
+    // Unsigned integers are named without the word: the built-ins share their names
+    // with the signed ones, and ranges lose it when they are read.
+    if (IsInteger(kind) && IsUnsigned(type) && IsIntegerTypeName(name)) return "unsigned " + name;
+    return name;
+  }
+  if (IsInteger(kind) || IsFloating(kind) || kind == kTypeIncomplete) return RangeText(type);
+  return name;
+}
+
+std::string Join(const std::string& base, const std::string& declarator) {
+  return declarator.empty() ? base : base + " " + declarator;
+}
+
+// Builds the declarator from the outside in: each pointer, array or function wraps
+// what was built so far, the way C reads "int (*measure)()". useOwnName false spells
+// the outermost record from what it holds even when it has a name.
+std::string Compose(I_Type* type, std::string declarator, bool useOwnName) {
+  std::unordered_set<I_Type*> seen;
+  for (bool useName = useOwnName;; useName = true) {
+    if (type == nullptr) return Join("<none>", declarator);
+    if (!seen.insert(type).second || seen.size() > kMaxDerivedDepth) return Join(kCut, declarator);
+    const uint16_t kind = type->GetKind();
+    if ((useName && HasName(*type)) || !IsDerived(kind))
+      return Join(Leaf(*type, useName), declarator);
+    // A pointer inside an array or function declarator needs parentheses.
+    if (kind != kTypePointer && !declarator.empty() && declarator[0] == '*')
+      declarator = "(" + declarator + ")";
+    if (kind == kTypePointer) {
+      declarator = "*" + declarator;
+    } else if (kind == kTypeFunction) {
+      declarator += "()";
+    } else {
+      uint32_t upper = 0, lower = 0;
+      type->GetBounds(&upper, &lower);
+      declarator += upper == kVariableUpperBound
+                        ? std::string("[]")
+                        : "[" + std::to_string(static_cast<uint64_t>(upper) + 1) + "]";
+    }
+    type = type->GetBaseType();
+  }
+}
+
+uint32_t RecordedFields(const C_Type& type) {
   uint32_t recorded = 0;
   for (const C_TypeField* f = type.m_FirstField; f != nullptr; f = f->next) ++recorded;
-  if (type.m_FieldCount == 0 && recorded == 0) return;
-  out << "  fields: " << type.m_FieldCount;
-  // The parser counts members whose type it could not read, but records none for them.
-  if (recorded != type.m_FieldCount) out << " (" << recorded << " recorded)";
-  out << '\n';
+  return recorded;
+}
+
+// "struct shape {", a member a line with its place in a comment column, "}".
+void PrintMembers(std::ostream& out, C_Type& type) {
+  std::vector<std::pair<std::string, std::string>> members;
   for (const C_TypeField* f = type.m_FirstField; f != nullptr; f = f->next) {
-    out << "    " << (f->name != nullptr ? f->name : "<anonymous>") << ": " << TypeName(f->type);
-    if (f->bitCount == kStaticFieldBitCount)
-      out << ", static at " << FormatHex(f->bitOffset) << '\n';
-    else
-      out << ", bit offset " << f->bitOffset << ", " << f->bitCount << " bits\n";
+    std::string declaration = Declaration(f->type, f->name != nullptr ? f->name : "");
+    std::string place;
+    if (f->bitCount == kStaticFieldBitCount) {
+      place = "static at " + FormatHex(f->bitOffset);
+    } else {
+      // Fewer bits than an integer member's type holds: a bit field.
+      if (f->type != nullptr && IsInteger(f->type->GetKind()) && f->bitCount < f->type->GetSize())
+        declaration += " : " + std::to_string(f->bitCount);
+      place = "bit " + std::to_string(f->bitOffset) + ", " + std::to_string(f->bitCount) +
+              (f->bitCount == 1 ? " bit" : " bits");
+    }
+    members.emplace_back(declaration + ";", place);
   }
+  std::size_t width = 0;
+  for (const auto& member : members) width = std::max(width, member.first.size());
+  out << (type.GetKind() == kTypeUnion ? "union " : "struct ");
+  if (HasName(type)) out << type.GetName() << ' ';
+  out << "{\n";
+  for (const auto& [declaration, place] : members)
+    out << "    " << std::left << std::setw(static_cast<int>(width)) << declaration << std::right
+        << "  // " << place << '\n';
+  out << "}\n";
+}
+
+// The first line of a record that is not a structure or union.
+void PrintSpelling(std::ostream& out, C_Type& type) {
+  out << TypeName(&type);
+  const uint16_t kind = type.GetKind();
+  const bool madeOf =
+      IsDerived(kind) || IsFloating(kind) || (IsInteger(kind) && !IsEnumeration(type));
+  if (HasName(type) && madeOf) out << " = " << Compose(&type, "", false);
+  out << '\n';
 }
 }  // namespace
 
-std::string TypeName(I_Type* type) {
-  if (type == nullptr) return "<none>";
-  const std::string name = OwnName(*type);
-  return (type->GetFlags() & DBGINFO_TYPE_UNSIGNED) != 0 ? "unsigned " + name : name;
+std::string TypeName(I_Type* type) { return Compose(type, "", true); }
+
+std::string Declaration(I_Type* type, const std::string& name) { return Compose(type, name, true); }
+
+std::string TagKeyword(I_Type& type) {
+  if (type.GetKind() == kTypeStruct) return "struct";
+  if (type.GetKind() == kTypeUnion) return "union";
+  return IsEnumeration(type) ? "enum" : "";
 }
 
 std::string KindText(uint16_t kind) {
@@ -86,22 +200,32 @@ std::string KindText(uint16_t kind) {
 void PrintTypeTable(std::ostream& out, C_TypeTable& table) {
   out << "index kind            bits flags      name\n";
   for (uint32_t index = 0; index < table.GetCount(); ++index) {
-    I_Type& type = *table.GetType(index);
+    I_Type* type = table.GetType(index);
     out << std::right << std::setw(5) << index << ' ' << std::left << std::setw(15)
-        << KindText(type.GetKind()) << std::right << std::setw(5) << type.GetSize() << ' '
-        << std::left << std::setw(10) << FormatHex(type.GetFlags()) << std::right << ' '
-        << OwnName(type) << '\n';
+        << KindText(type->GetKind()) << std::right << std::setw(5) << type->GetSize() << ' '
+        << std::left << std::setw(10) << FormatHex(type->GetFlags()) << std::right << ' '
+        << TypeName(type) << '\n';
   }
 }
 
 void PrintTypeDetails(std::ostream& out, C_Type& type) {
-  out << "type " << OwnName(type) << '\n';
-  out << "  kind: " << KindText(type.GetKind()) << '\n';
-  out << "  size: " << type.GetSize() << " bits\n";
-  out << "  flags: " << FormatHex(type.GetFlags()) << '\n';
-  out << "  base: " << BaseChain(type) << '\n';
+  const uint16_t kind = type.GetKind();
+  if (kind == kTypeStruct || kind == kTypeUnion)
+    PrintMembers(out, type);
+  else
+    PrintSpelling(out, type);
+  out << "kind: " << KindText(kind) << '\n';
+  out << "size: " << type.GetSize() << " bits\n";
+  out << "flags: " << FormatHex(type.GetFlags()) << '\n';
+  if (type.GetBaseType() != nullptr) out << "base: " << TypeName(type.GetBaseType()) << '\n';
   uint32_t upper = 0, lower = 0;
   if (type.GetBounds(&upper, &lower) == DBGINFO_FOUND)
-    out << "  bounds: " << lower << ".." << upper << '\n';
-  PrintFields(out, type);
+    out << "bounds: " << lower << ".." << upper << '\n';
+  const uint32_t recorded = RecordedFields(type);
+  if (type.m_FieldCount != 0 || recorded != 0) {
+    out << "members: " << type.m_FieldCount;
+    // The parser counts members whose type it could not read, but records none for them.
+    if (recorded != type.m_FieldCount) out << " (" << recorded << " recorded)";
+    out << '\n';
+  }
 }
