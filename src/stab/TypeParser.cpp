@@ -255,7 +255,7 @@ C_Type* C_ElfLoader::ParseTypeDefinition(const char* name, const TypeNumber& num
     case 'f': {
       // A function whose result type cannot be read fails with it.
       C_Type* result = ParseType(nullptr, cursor);
-      return result != nullptr ? Bind(key, MakeFunctionType(result)) : nullptr;
+      return result != nullptr ? MakeFunctionType(result) : nullptr;
     }
     case 'r':
       return ParseRange(name, key, cursor);

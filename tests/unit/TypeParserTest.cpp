@@ -218,7 +218,7 @@ TEST(TypeParser, ATypeDefinedAsAnotherIsBoundToIt) {
   EXPECT_EQ(t.Bound(25), nullptr);
 }
 
-TEST(TypeParser, AFunctionTypeIsBound) {
+TEST(TypeParser, AFunctionTypeIsNotBound) {
   TypeStrings t;
   C_Type* result = t.Parse(kDefineInt);
   const uint32_t count = t.types.GetCount();
@@ -230,9 +230,8 @@ TEST(TypeParser, AFunctionTypeIsBound) {
   EXPECT_STREQ(function->GetName(), "");
   EXPECT_EQ(function->GetBaseType(), result);
   EXPECT_EQ(t.types.GetType(count), function);
-  // A pointer to a function names the function type by number later on.
-  EXPECT_EQ(t.Bound(20), function);
-  EXPECT_EQ(t.Parse("(0,10)"), function);
+  EXPECT_EQ(t.Bound(20), nullptr);
+  EXPECT_EQ(t.Parse("(0,10)"), nullptr);
 }
 
 // When the pointer's key is the index it is about to get, it is entered before its
