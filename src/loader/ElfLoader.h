@@ -212,7 +212,8 @@ class C_ElfLoader {
   const char* PoolFileName(std::string_view name);
   // Registers a stab source file with its line table and makes it current.
   uint32_t AddStabFile(const char* pooled);
-  // Hands symbol to scope (the current scope when null); it stays in the slot unless filed.
+  // Hands symbol to scope; it stays in the slot unless the scope files it (a null scope
+  // files nothing).
   void FileSymbol(std::unique_ptr<C_Symbol>& symbol, C_Scope* scope);
   const char* StabSymbolName(const char* string, const char* colon);
   bool ParseTypeList(const char*& cursor);

@@ -74,10 +74,8 @@ uint32_t C_ElfLoader::AddStabFile(const char* pooled) {
 }
 
 void C_ElfLoader::FileSymbol(std::unique_ptr<C_Symbol>& symbol, C_Scope* scope) {
-  if (symbol == nullptr) return;
-  const uint16_t status =
-      scope != nullptr ? scope->InsertSymbol(symbol.get()) : m_ScopeTable->AddSymbol(symbol.get());
-  if (status == C_DyLHashT::kInsertFiled) symbol.release();
+  if (symbol == nullptr || scope == nullptr) return;
+  if (scope->InsertSymbol(symbol.get()) == C_DyLHashT::kInsertFiled) symbol.release();
 }
 
 uint32_t C_ElfLoader::PROGBITS_Stab_Handler(ByteView records, ByteView strings) {
@@ -240,7 +238,7 @@ uint32_t C_ElfLoader::StabStatic(const StabRecord& r, const char* text) {
     return kOk;
   }
   if (s.descriptor == 'V') {
-    FileSymbol(symbol, nullptr);
+    FileSymbol(symbol, m_ScopeTable->Current());
     return kOk;
   }
   return kFail;
@@ -267,15 +265,13 @@ uint32_t C_ElfLoader::StabSourceLine(const StabRecord& r) {
     const uint32_t address = bank * 0x10000 + offset;
     s.previousLine = m_SourceLineTable->Insert(s.currentFile, s.currentLine, bank, offset,
                                                s.unitEnd + 1 - address, 0);
-    if (s.previousLine == nullptr) {
-      if (firstLine && s.function != nullptr) s.function->m_Line = s.currentLine;
-      return Fail("m_SourceLineTable->Insert error!");
-    }
   }
   if (firstLine) {
     if (s.function != nullptr) s.function->m_Line = s.currentLine;
     m_FirstLineSwitch = 0;
   }
+  // Only a refused insertion leaves no previous line here.
+  if (s.previousLine == nullptr) return Fail("m_SourceLineTable->Insert error!");
   return kOk;
 }
 

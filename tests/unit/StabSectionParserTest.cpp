@@ -276,6 +276,15 @@ TEST_F(StabParser, RecordsWithoutTheirStateAreSkipped) {
         {SO, "main.c", 0, kCode}, {SO, "", 0, kCode + 0x10}});
   EXPECT_EQ(messages, "");
   EXPECT_EQ(Runs(), std::vector<FiledLine>{});
+  std::vector<const C_Scope*> pending{Db().m_ScopeTable.Root()};
+  while (!pending.empty()) {
+    const C_Scope* scope = pending.back();
+    pending.pop_back();
+    if (scope == nullptr) continue;
+    EXPECT_EQ(scope->FindOwnSymbol("early"), nullptr);
+    pending.push_back(scope->m_FirstChild);
+    pending.push_back(scope->m_NextSibling);
+  }
   EXPECT_EQ(Files(), std::vector<std::string>{"main.c"});
 }
 
