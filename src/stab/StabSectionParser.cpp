@@ -56,6 +56,30 @@ std::string_view WithoutAppSuffix(std::string_view name) {
   return name;
 }
 
+// The string of record index into buffer, NUL-ended. While the first backslash of a
+// string is doubled, the string goes on in the next record: it is joined without those
+// two characters and index moves on. False when a string cannot be read or the text
+// does not fit the buffer.
+bool JoinContinued(ByteView records, ByteView strings, uint64_t& index, char* buffer) {
+  const uint64_t count = records.size() / kRecordSize;
+  std::size_t length = 0;
+  for (;;) {
+    const auto piece = strings.CString(RecordAt(records, index).string);
+    if (!piece) return false;
+    const std::size_t slash = piece->find('\\');
+    const bool continued = slash != std::string_view::npos && slash + 1 < piece->size() &&
+                           (*piece)[slash + 1] == '\\' && index + 1 < count;
+    const std::string_view part = continued ? piece->substr(0, piece->size() - 2) : *piece;
+    if (length + part.size() + 1 >= kScratchSize) return false;
+    std::memcpy(buffer + length, part.data(), part.size());
+    length += part.size();
+    if (!continued) break;
+    ++index;
+  }
+  buffer[length] = '\0';
+  return true;
+}
+
 std::unique_ptr<C_Symbol> CopyOf(const C_Symbol& symbol) {
   return std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol(symbol));
 }
@@ -135,23 +159,7 @@ uint32_t C_ElfLoader::PROGBITS_Stab_Handler(ByteView records, ByteView strings) 
         answer = StabSourceFile(r, *text);
         break;
       case kLocal: {
-        // A string whose first backslash is doubled continues in the next record.
-        std::size_t length = 0;
-        std::string_view piece = *text;
-        for (;;) {
-          const std::size_t slash = piece.find('\\');
-          const bool continued = slash != std::string_view::npos && slash + 1 < piece.size() &&
-                                 piece[slash + 1] == '\\' && i + 1 < count;
-          const std::string_view part = continued ? piece.substr(0, piece.size() - 2) : piece;
-          if (length + part.size() + 1 >= kScratchSize) return kFail;
-          std::memcpy(buffer + length, part.data(), part.size());
-          length += part.size();
-          if (!continued) break;
-          const auto next = stringOf(RecordAt(records, ++i));
-          if (!next) return kFail;
-          piece = *next;
-        }
-        buffer[length] = '\0';
+        if (!JoinContinued(records, strings, i, buffer)) return kFail;
         answer = ParseStabString(r.type, r.desc, r.value, buffer);
         if (answer == kOk && s.function != nullptr && m_pLastSymbol != nullptr) {
           auto local = CopyOf(*m_pLastSymbol);
