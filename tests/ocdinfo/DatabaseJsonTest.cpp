@@ -1,6 +1,10 @@
 // ocdinfo dump --json: the whole database as one document in a stable order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "DumpCommand.h"
@@ -136,4 +140,31 @@ TEST(DatabaseJson, LoadedFixture) {
   EXPECT_EQ(got["types"][2]["upper_bound"], 0xFFFFFF);
 }
 
+}  // namespace
+
+namespace {
+// Damaged input can nest scopes as deep as it has block records. The document keeps
+// every scope but nests no deeper than a fixed number of levels, so writing it cannot
+// exhaust the stack.
+TEST(DatabaseJson, DeeplyNestedScopesAreKeptWithBoundedNesting) {
+  constexpr int kScopes = 5000;
+  C_DBGInfoDB db;
+  for (int i = 0; i < kScopes; ++i) db.m_ScopeTable.BeginScope(1, static_cast<uint32_t>(i), 0);
+  const Json document = Json::parse(DatabaseJson(db));
+
+  int scopes = 0, deepestNesting = 0, deepestScope = 0;
+  std::vector<std::pair<const Json*, int>> pending;
+  for (const Json& top : document["scopes"]) pending.push_back({&top, 1});
+  while (!pending.empty()) {
+    const auto [scope, nesting] = pending.back();
+    pending.pop_back();
+    ++scopes;
+    deepestNesting = std::max(deepestNesting, nesting);
+    if (scope->contains("depth")) deepestScope = std::max(deepestScope, (*scope)["depth"].get<int>());
+    for (const Json& child : (*scope)["children"]) pending.push_back({&child, nesting + 1});
+  }
+  EXPECT_EQ(scopes, kScopes + 1);  // and the root
+  EXPECT_LE(deepestNesting, 65);
+  EXPECT_EQ(deepestScope, kScopes - 1);  // the innermost one, below kScopes - 1 others
+}
 }  // namespace

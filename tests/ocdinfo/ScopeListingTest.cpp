@@ -2,7 +2,9 @@
 // and symbols looked up by name as the host does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
 
 #include "ScopeCommands.h"
 #include "SymbolCommands.h"
@@ -102,6 +104,21 @@ TEST(SymbolListing, NamesClimbToEnclosingScopesAndAMissingNameDoesNotStopTheRest
   std::ostringstream none;
   EXPECT_TRUE(PrintNamedSymbols(out, none, *f.global, {"shadow"}));
   EXPECT_EQ(none.str(), "");
+}
+
+// Damaged input can nest scopes as deep as it has block records: the indentation stops
+// growing, so the listing stays linear in the scopes instead of quadratic.
+TEST(ScopeForest, DeepNestingKeepsLinesShort) {
+  C_ScopeTable table;
+  for (uint32_t i = 0; i < 5000; ++i) table.BeginScope(1, i, 0);
+  std::ostringstream out;
+  PrintScopeForest(out, table.Root());
+  std::istringstream lines(out.str());
+  std::size_t count = 0, longest = 0;
+  for (std::string line; std::getline(lines, line); ++count) longest = std::max(longest, line.size());
+  EXPECT_EQ(count, 5001u);
+  EXPECT_LT(longest, 250u);
+  EXPECT_NE(out.str().find("(depth 4999) scope 1:1387-"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "DumpCommand.h"
 
+#include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -117,8 +118,12 @@ class DatabaseWriter {
   }
 
   // Built without recursion: sibling lists can be thousands long. A scope's object is
-  // complete when its last child is, and then moves into its parent's children.
+  // complete when its last child is, and then moves into its parent's children. Damaged
+  // input can nest scopes as deep as it has block records, and writing a document nests
+  // as deep as it does: below kMaxNesting levels, completed scopes go into the children
+  // of their ancestor at the last level instead, with their true "depth".
   Json Scopes() const {
+    constexpr std::size_t kMaxNesting = 64;
     struct Open {
       const C_Scope* nextChild;
       Json object;
@@ -135,7 +140,9 @@ class DatabaseWriter {
         }
         Json done = std::move(open.back().object);
         open.pop_back();
-        (open.empty() ? forest : open.back().object["children"]).push_back(std::move(done));
+        if (open.size() > kMaxNesting) done["depth"] = open.size();
+        (open.empty() ? forest : open[std::min(open.size(), kMaxNesting) - 1].object["children"])
+            .push_back(std::move(done));
       }
     }
     return forest;

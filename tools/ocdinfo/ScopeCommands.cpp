@@ -1,5 +1,6 @@
 #include "ScopeCommands.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -15,14 +16,19 @@ std::string DescribeScope(const C_Scope& scope) {
 }
 
 void PrintScopeForest(std::ostream& out, const C_Scope* root) {
-  // A stack instead of recursion: sibling lists can be thousands long.
+  // A stack instead of recursion: sibling lists can be thousands long. Damaged input can
+  // nest scopes as deep as it has block records: past kMaxIndent levels the indentation
+  // stays put and the line names its depth, so the output stays linear in the scopes.
+  constexpr std::size_t kMaxIndent = 64;
   std::vector<std::pair<const C_Scope*, std::size_t>> pending{{root, 0}};
   while (!pending.empty()) {
     const auto [scope, depth] = pending.back();
     pending.pop_back();
     if (scope == nullptr) continue;
-    const std::string indent(2 * depth, ' ');
-    out << indent << "scope " << DescribeScope(*scope) << '\n';
+    const std::string indent(2 * std::min(depth, kMaxIndent), ' ');
+    out << indent;
+    if (depth > kMaxIndent) out << "(depth " << depth << ") ";
+    out << "scope " << DescribeScope(*scope) << '\n';
     for (C_Symbol* symbol : SymbolsByName(*scope)) {
       out << indent << "  ";
       PrintSymbol(out, *symbol);
