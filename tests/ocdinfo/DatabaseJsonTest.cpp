@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Records.h"
 #include "DumpCommand.h"
 #include "Session.h"
-#include "database/TypeField.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -25,15 +25,6 @@ C_Symbol* NewSymbol(const char* name, I_Type* type, uint32_t offset) {
   symbol->m_AddressHigh = 1;
   symbol->m_AddressLow = offset;
   return symbol;
-}
-
-C_TypeField* NewField(const char* name, I_Type* type, uint32_t bitOffset, uint32_t bitCount) {
-  auto* field = new C_TypeField;
-  field->name = name;
-  field->type = type;
-  field->bitOffset = bitOffset;
-  field->bitCount = bitCount;
-  return field;
 }
 
 TEST(DatabaseJson, EveryTableInAStableOrder) {

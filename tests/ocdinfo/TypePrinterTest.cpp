@@ -3,21 +3,13 @@
 
 #include <sstream>
 
+#include "Records.h"
 #include "TypePrinter.h"
 #include "database/TypeTable.h"
 
 namespace {
 
 constexpr uint32_t kVariableBound = 0xFFFFFFFF;
-
-C_TypeField* Field(const char* name, I_Type* type, uint32_t bitOffset, uint32_t bitCount) {
-  auto* field = new C_TypeField;
-  field->name = name;
-  field->type = type;
-  field->bitOffset = bitOffset;
-  field->bitCount = bitCount;
-  return field;
-}
 
 // A nameless derived record as the stab parser makes them.
 struct Derived : C_Type {
@@ -136,12 +128,12 @@ TEST(TypeDetails, StructureAsACDefinitionWithEachMembersPlace) {
   Program p;
   C_Type flags("flags", nullptr, kTypeStruct, DBGINFO_TYPE_UNSIGNED, 64);
   C_Type uchar("char", nullptr, kTypeChar, DBGINFO_TYPE_UNSIGNED, 8);
-  flags.AddField(Field("ready", &p.uint, 0, 1));
-  flags.AddField(Field("level", &p.sint, 4, 5));
+  flags.AddField(NewField("ready", &p.uint, 0, 1));
+  flags.AddField(NewField("level", &p.sint, 4, 5));
   // As many bits as the type: no bit field; a member of another kind never is one.
-  flags.AddField(Field("tag", &uchar, 16, 8));
-  flags.AddField(Field("owner", &p.next, 32, 16));
-  flags.AddField(Field("count", &p.sint, 0x1234, kStaticFieldBitCount));
+  flags.AddField(NewField("tag", &uchar, 16, 8));
+  flags.AddField(NewField("owner", &p.next, 32, 16));
+  flags.AddField(NewField("count", &p.sint, 0x1234, kStaticFieldBitCount));
   // One member whose type the parser could not read: counted, but without a record.
   flags.m_FieldCount = 6;
 
@@ -163,11 +155,11 @@ TEST(TypeDetails, StructureAsACDefinitionWithEachMembersPlace) {
 
 TEST(TypeDetails, AStructureThatPointsToItselfAndANamelessUnion) {
   Program p;
-  p.shape.AddField(Field("grid", &p.grid, 0, 192));
-  p.shape.AddField(Field("next", &p.next, 192, 32));
+  p.shape.AddField(NewField("grid", &p.grid, 0, 192));
+  p.shape.AddField(NewField("next", &p.next, 192, 32));
   C_Type value("", nullptr, kTypeUnion, DBGINFO_TYPE_UNSIGNED, 32);
-  value.AddField(Field("f", &p.real, 0, 64));
-  value.AddField(Field("", &p.sint, 0, 32));
+  value.AddField(NewField("f", &p.real, 0, 64));
+  value.AddField(NewField("", &p.sint, 0, 32));
 
   std::ostringstream out;
   PrintTypeDetails(out, p.shape);
