@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dbginfo/dbginfo.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 #include "platform/platform.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "database/DBGInfoDB.h"
 #include "loader/ElfLoader.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 namespace {
 constexpr std::size_t kRecordSize = 12;

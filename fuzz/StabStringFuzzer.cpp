@@ -12,7 +12,7 @@
 #include "database/Type.h"
 #include "database/TypeTable.h"
 #include "loader/ElfLoader.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static std::FILE* quiet = std::fopen("/dev/null", "w");

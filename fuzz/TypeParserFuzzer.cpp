@@ -12,7 +12,7 @@
 #include "database/Type.h"
 #include "database/TypeTable.h"
 #include "loader/ElfLoader.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 namespace {
 // Reads every record the way a host would, so that the sanitizers see any record or

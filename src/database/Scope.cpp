@@ -3,16 +3,11 @@
 #include <string>
 
 #include "database/ScopeTable.h"
+#include "util/Ascii.h"
 
 namespace {
-// ASCII letters only: names are bytes of the object file, not text of a locale.
 std::string Folded(const char* name, int32_t caseType) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (caseType == C_ScopeTable::kCaseUpper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (caseType == C_ScopeTable::kCaseLower && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return folded;
+  return caseType == C_ScopeTable::kCaseUpper ? AsciiUpperCase(name) : AsciiLowerCase(name);
 }
 
 C_Symbol* FindInChain(C_Scope* from, const char* name) {

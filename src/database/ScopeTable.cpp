@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "util/Profile.h"
 
 namespace {
 constexpr const char* kSettingsFileName = "DBGexe.cfg";
@@ -21,7 +22,7 @@ int32_t ReadCaseType() {
   const std::string host = platform::HostExecutableFileName();
   const std::size_t sep = host.find_last_of("\\/");
   const std::string folder = sep == std::string::npos ? std::string() : host.substr(0, sep + 1);
-  return platform::ProfileInt(folder + kSettingsFileName, kSettingsSection, kCaseTypeKey, 0);
+  return ProfileInt(folder + kSettingsFileName, kSettingsSection, kCaseTypeKey, 0);
 }
 
 // A copy of symbol filed in scope; a copy the scope does not take is destroyed.

@@ -2,15 +2,8 @@
 
 #include <cstdio>
 
-namespace {
-// Only A-Z fold; no other letters and no path normalisation.
-std::string FoldAsciiCase(const char* path) {
-  std::string folded(path);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
-}  // namespace
+#include "util/Ascii.h"
+
 
 C_SourceFileTable::C_SourceFileTable() : m_Names{nullptr} {}
 
@@ -25,7 +18,7 @@ uint32_t C_SourceFileTable::GetFileName(uint32_t index, const char** path) {
 
 uint32_t C_SourceFileTable::GetFileIndex(const char* path, uint32_t* index) {
   if (path == nullptr) return DBGINFO_NOT_FOUND;
-  const auto found = m_FirstIndexByFoldedPath.find(FoldAsciiCase(path));
+  const auto found = m_FirstIndexByFoldedPath.find(AsciiLowerCase(path));
   if (found == m_FirstIndexByFoldedPath.end()) return DBGINFO_NOT_FOUND;
   if (index != nullptr) *index = found->second;
   return DBGINFO_FOUND;
@@ -37,7 +30,7 @@ uint32_t C_SourceFileTable::AddFile(const char* path) {
   const auto index = static_cast<uint32_t>(GetCount());
   m_Names.back() = path;
   m_Names.push_back(nullptr);
-  m_FirstIndexByFoldedPath.try_emplace(FoldAsciiCase(path), index);
+  m_FirstIndexByFoldedPath.try_emplace(AsciiLowerCase(path), index);
   return index;
 }
 

@@ -4,7 +4,7 @@
 #include "database/Type.h"
 #include "database/TypeTable.h"
 #include "loader/ElfLoader.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 namespace {
 constexpr int32_t kNoBase = -1;

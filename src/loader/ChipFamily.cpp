@@ -1,7 +1,8 @@
 #include "loader/ChipFamily.h"
 
-#include <cctype>
-#include <cstring>
+#include <string_view>
+
+#include "util/Ascii.h"
 
 namespace {
 struct ChipPrefix {
@@ -17,21 +18,12 @@ constexpr ChipPrefix kChipPrefixes[] = {
     {"KXCA", 10},   {"KYCA", 11},   {"KYDA", 11},
 };
 
-bool HasPrefixIgnoringCase(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    if (*text == '\0') return false;
-    if (std::toupper(static_cast<unsigned char>(*text)) !=
-        std::toupper(static_cast<unsigned char>(*prefix)))
-      return false;
-  }
-  return true;
-}
 }  // namespace
 
 int32_t ClassifyChip(const char* chipName) {
   if (chipName == nullptr) return kDefaultChipFamily;
   for (const ChipPrefix& row : kChipPrefixes)
-    if (HasPrefixIgnoringCase(chipName, row.name)) return row.family;
+    if (StartsWithIgnoringAsciiCase(chipName, row.name)) return row.family;
   return kDefaultChipFamily;
 }
 

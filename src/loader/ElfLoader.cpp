@@ -1,29 +1,16 @@
 #include "loader/ElfLoader.h"
 
-#include <cctype>
 #include <string>
 
 #include "database/DBGInfoDB.h"
-#include "loader/MessageReporter.h"
-#include "loader/Trace.h"
+#include "util/MessageReporter.h"
+#include "util/Trace.h"
 #include "platform/platform.h"
+#include "util/Ascii.h"
 #include "util/FilePath.h"
 #include "util/FileQuery.h"
 
 namespace {
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 // Damaged sections are skipped with a message; the rest of the file still loads.
 void ReportSkippedSection(uint32_t index, const char* what) {
   const std::string text =
@@ -36,9 +23,9 @@ constexpr uint32_t kFamily6LowestScope = 0x4000;
 }  // namespace
 
 SectionKind SectionKindOfName(std::string_view name) {
-  if (EqualsIgnoringCase(name, "ZebDspCODE")) return kSectionDspCode;
-  if (EqualsIgnoringCase(name, "ZebDspDATA")) return kSectionDspData;
-  if (StartsWithIgnoringCase(name, "C_")) return kSectionC;
+  if (EqualsIgnoringAsciiCase(name, "ZebDspCODE")) return kSectionDspCode;
+  if (EqualsIgnoringAsciiCase(name, "ZebDspDATA")) return kSectionDspData;
+  if (StartsWithIgnoringAsciiCase(name, "C_")) return kSectionC;
   return kSectionOrdinary;
 }
 
@@ -221,7 +208,7 @@ uint32_t C_ElfLoader::Dispatcher(uint64_t headerOffset, uint32_t sectionIndex) {
   if (!section) return kOk;
   switch (section->type) {
     case elf::kProgramData: {
-      if (!StartsWithIgnoringCase(NameOf(*section), ".stab")) return kOk;
+      if (!StartsWithIgnoringAsciiCase(NameOf(*section), ".stab")) return kOk;
       const auto records = m_Image.Contents(*section);
       const auto strings = m_Image.Contents(section->info);
       if (!records || !strings) {

@@ -11,7 +11,7 @@
 #include "loader/ChipInfoHolder.h"
 #include "loader/ElfLoader.h"
 #include "loader/InformationFile.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 #include "util/FilePath.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 #include "util/FilePath.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "database/SourceFileTable.h"
 #include "database/SourceLineTable.h"
 #include "loader/ElfLoader.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 namespace {
 constexpr uint64_t kLineRecordSize = 12;

@@ -2,7 +2,7 @@
 #include <new>
 
 #include "loader/ElfLoader.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 uint32_t C_ElfLoader::LoadELF(const std::string& path, int32_t startOffset, uint32_t size) {
   // Every failure reports its message (with at most one text argument) and resets.

@@ -6,7 +6,7 @@
 #include "database/ScopeTable.h"
 #include "database/StringTable.h"
 #include "loader/ElfLoader.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 namespace {
 constexpr uint8_t kBindingLocal = 0;

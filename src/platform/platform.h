@@ -22,14 +22,14 @@ bool LoadMessageText(unsigned id, std::string& text);
 std::string OwnModuleFileName();
 std::string HostExecutableFileName();
 
-// Private-profile (INI) reads: sections and keys case-insensitive, blanks trimmed,
-// one pair of surrounding quotes stripped, the value cut to bufferSize - 1
-// characters, the default when the file, section or key is missing.
+#if defined(_WIN32)
+// The system's private-profile (INI) reader; util/Profile.h is the portable face.
 std::string ProfileString(const std::string& file, const std::string& section,
                           const std::string& key, const std::string& fallback,
                           std::size_t bufferSize);
 int ProfileInt(const std::string& file, const std::string& section, const std::string& key,
                int fallback);
+#endif
 
 // File queries. Length is -1 when the file cannot be opened or is not a regular file.
 bool FileExists(const std::string& path);

@@ -13,7 +13,7 @@
 #include "database/Type.h"
 #include "database/TypeTable.h"
 #include "loader/ElfLoader.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 #include "memory/HeapMem.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "database/TypeField.h"
 #include "database/TypeTable.h"
 #include "loader/ElfLoader.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 namespace {
 constexpr uint32_t kSigned = DBGINFO_TYPE_SIGNED;

@@ -4,7 +4,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 namespace ocdtest {
 

@@ -5,7 +5,7 @@
 
 #include "TestFiles.h"
 #include "dbginfo/dbginfo.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 namespace {
 using namespace ocdtest;

@@ -1,9 +1,9 @@
 #include "Session.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "dbginfo/dbginfo.h"
+#include "util/Ascii.h"
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "ocdinfo: %s\n(ocdinfo --help shows the usage)\n", message.c_str());
@@ -18,24 +18,12 @@ Database LoadDatabase(const std::string& path, const std::string& chip) {
   return Database(static_cast<C_DBGInfoDB*>(db));
 }
 
-namespace {
-bool EndsWithIgnoringCase(const std::string& text, const std::string& suffix) {
-  if (suffix.size() > text.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    const char a = text[text.size() - suffix.size() + i], b = suffix[i];
-    if (std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(b)))
-      return false;
-  }
-  return true;
-}
-}  // namespace
-
 bool FindSourceFile(C_DBGInfoDB& db, const std::string& source, uint32_t& index) {
   if (db.m_SourceFileTable.GetFileIndex(source.c_str(), &index) == DBGINFO_FOUND) return true;
   const char* const* names = db.m_SourceFileTable.GetFileList();
   for (uint32_t i = 0; names[i] != nullptr; ++i) {
     const std::string name = names[i];
-    if (EndsWithIgnoringCase(name, "/" + source) || EndsWithIgnoringCase(name, "\\" + source)) {
+    if (EndsWithIgnoringAsciiCase(name, "/" + source) || EndsWithIgnoringAsciiCase(name, "\\" + source)) {
       index = i;
       return true;
     }

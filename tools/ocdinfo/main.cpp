@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Commands.h"
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 #include "platform/platform.h"
 
 namespace {

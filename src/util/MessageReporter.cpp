@@ -1,4 +1,4 @@
-#include "loader/MessageReporter.h"
+#include "util/MessageReporter.h"
 
 #include <cstdarg>
 #include <string>

@@ -1,6 +1,6 @@
 // Prints load errors from the library's message table.
-#ifndef DBGINFO_LOADER_MESSAGEREPORTER_H
-#define DBGINFO_LOADER_MESSAGEREPORTER_H
+#ifndef DBGINFO_UTIL_MESSAGEREPORTER_H
+#define DBGINFO_UTIL_MESSAGEREPORTER_H
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "loader/Trace.h"
+#include "util/Trace.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Progress lines for the debugger output channel (printf conventions).
-#ifndef DBGINFO_LOADER_TRACE_H
-#define DBGINFO_LOADER_TRACE_H
+#ifndef DBGINFO_UTIL_TRACE_H
+#define DBGINFO_UTIL_TRACE_H
 
 void TraceLine(const char* format, ...)
 #if defined(__GNUC__)
