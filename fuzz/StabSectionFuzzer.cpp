@@ -1,6 +1,6 @@
-// Fuzz target: stab sections through the section parser of a loader wired to a fresh
-// database, as the dispatcher hands them over. The input is the section's records
-// preceded by their count (first byte), then its strings; the same section is read
+// Fuzz target: stab sections through the section parser wired to a fresh database, as
+// the dispatcher hands them over. The input is the section's records preceded by their
+// count (first byte), then its strings; the same section is read
 // twice, so that what one section leaves for the next is exercised too. Afterwards
 // every table is read the way a host would.
 #include <cstddef>
@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "database/DBGInfoDB.h"
-#include "loader/ElfLoader.h"
+#include "stab/StabSectionParser.h"
+#include "stab/TypeParser.h"
 #include "util/MessageReporter.h"
 
 namespace {
@@ -53,18 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   auto* db = new C_DBGInfoDB;
   {
-    C_ElfLoader loader;
-    loader.m_ScopeTable = &db->m_ScopeTable;
-    loader.m_FunctionTable = &db->m_FunctionTable;
-    loader.m_SourceFileTable = &db->m_SourceFileTable;
-    loader.m_SourceLineTable = &db->m_SourceLineTable;
-    loader.m_TypeTable = &db->m_TypeTable;
-    loader.m_StringTable = &db->m_StringTable;
+    C_TypeParser types(db->m_TypeTable, db->m_StringTable);
+    const SymbolList noGlobals;
+    C_StabSectionParser parser(*db, types, 0x10040000, noGlobals);
     db->m_ScopeTable.AddScope(0, 0, DBGINFO_OPEN_END, DBGINFO_OPEN_END, 0);
-    loader.InitialTypeTable();
-    // A failure resets the loader, which then reads nothing more.
-    if (loader.PROGBITS_Stab_Handler(records, strings) == C_ElfLoader::kOk)
-      loader.PROGBITS_Stab_Handler(records, strings);
+    (void)types.InitialTypeTable();
+    // After a failure the loader resets and reads nothing more.
+    if (parser.PROGBITS_Stab_Handler(records, strings) == Status::kOk)
+      (void)parser.PROGBITS_Stab_Handler(records, strings);
   }
   TouchScopes(db->m_ScopeTable.Root());
   TouchFunctions(db->m_FunctionTable);

@@ -1,4 +1,4 @@
-// Fuzz target: one stabs type string, read by a fresh loader that holds the built-in
+// Fuzz target: one stabs type string, read by a fresh parser that holds the built-in
 // types, followed by further types after ";" as a function's parameter list gives them.
 // The first byte also picks the type base and whether the string is read under a name.
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include "database/StringTable.h"
 #include "database/Type.h"
 #include "database/TypeTable.h"
-#include "loader/ElfLoader.h"
+#include "stab/TypeParser.h"
 #include "util/MessageReporter.h"
 
 namespace {
@@ -36,25 +36,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   SetMessageSink(quiet);
   C_StringTable strings;
   C_TypeTable types;
-  C_ElfLoader loader;
-  loader.m_TypeTable = &types;
-  loader.m_StringTable = &strings;
-  loader.InitialTypeTable();
+  C_TypeParser parser(types, strings);
+  (void)parser.InitialTypeTable();
   const uint8_t first = size > 0 ? data[0] : 0;
   // Base 0, or the one the stab section parser takes for its first section.
-  loader.m_TypeBase = (first & 1) != 0 ? static_cast<int32_t>(types.GetCount()) - 1 : 0;
+  if ((first & 1) != 0) parser.StartSection();
   const char* name = (first & 2) != 0 ? "fuzz" : nullptr;
 
   // An embedded NUL ends the string early, as it would in a string section.
   const std::string text(reinterpret_cast<const char*>(data), size);
   const char* const end = text.c_str() + std::strlen(text.c_str());
   const char* cursor = text.c_str();
-  loader.ParseType(name, cursor);
+  parser.ParseType(name, cursor);
   while (cursor < end && *cursor == ';') {
     ++cursor;
-    loader.ParseType(nullptr, cursor);
+    parser.ParseType(nullptr, cursor);
   }
-  if (cursor < text.c_str() || cursor > end || loader.m_TypeDepth != 0) std::abort();
+  if (cursor < text.c_str() || cursor > end || parser.m_TypeDepth != 0) std::abort();
   TouchRecords(types);
   return 0;
 }

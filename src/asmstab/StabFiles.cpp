@@ -2,4 +2,4 @@
 
 // Reads the assembler stab files that the project's release settings list. Not
 // read yet: no stab file contributes to the database.
-uint32_t C_ElfLoader::LoadStabFiles(const std::string&) { return 0; }
+Status C_ElfLoader::LoadStabFiles(const std::string&) { return kOk; }

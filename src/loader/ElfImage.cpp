@@ -1,5 +1,26 @@
 #include "loader/ElfImage.h"
 
+#include <utility>
+
+#include "util/ByteCursor.h"
+
+void ElfImage::Clear() {
+  std::vector<uint8_t>().swap(m_Storage);
+  m_View = ByteView();
+  m_AddressByHeader.clear();
+}
+
+void ElfImage::Own(std::vector<uint8_t> bytes) {
+  Clear();
+  m_Storage = std::move(bytes);
+  m_View = ByteView(m_Storage.data(), m_Storage.size());
+}
+
+void ElfImage::Attach(ByteView bytes) {
+  Clear();
+  m_View = bytes;
+}
+
 uint32_t ElfImage::SectionTableOffset() const {
   return View().U32(elf::kSectionTableOffsetField).value_or(0);
 }
@@ -17,17 +38,20 @@ bool ElfImage::SectionTableFits() const {
 }
 
 std::optional<elf::SectionHeader> ElfImage::SectionAt(uint64_t headerOffset) const {
-  const auto header = View().Sub(headerOffset, elf::kSectionHeaderSize);
-  if (!header) return std::nullopt;
+  ByteCursor c(View(), headerOffset);
   elf::SectionHeader s;
-  s.name = *header->U32(0);
-  s.type = *header->U32(4);
-  s.flags = *header->U32(8);
-  s.address = *header->U32(12);
-  s.offset = *header->U32(16);
-  s.size = *header->U32(20);
-  s.link = *header->U32(24);
-  s.info = *header->U32(28);
+  s.name = c.U32();
+  s.type = c.U32();
+  s.flags = c.U32();
+  s.address = c.U32();
+  s.offset = c.U32();
+  s.size = c.U32();
+  s.link = c.U32();
+  s.info = c.U32();
+  c.Skip(elf::kSectionHeaderSize - 32);
+  if (!c.Ok()) return std::nullopt;
+  if (const auto moved = m_AddressByHeader.find(headerOffset); moved != m_AddressByHeader.end())
+    s.address = moved->second;
   return s;
 }
 
@@ -57,22 +81,18 @@ std::optional<std::string_view> ElfImage::SectionName(const elf::SectionHeader& 
 }
 
 std::optional<elf::Symbol> ElfImage::SymbolAt(ByteView table, uint32_t index) {
-  const auto entry = table.Sub(elf::kSymbolSize * uint64_t{index}, elf::kSymbolSize);
-  if (!entry) return std::nullopt;
+  ByteCursor c(table, elf::kSymbolSize * uint64_t{index});
   elf::Symbol s;
-  s.name = *entry->U32(0);
-  s.value = *entry->U32(4);
-  s.size = *entry->U32(8);
-  s.info = *entry->U8(12);
-  s.other = *entry->U8(13);
-  s.sectionIndex = *entry->U16(14);
+  s.name = c.U32();
+  s.value = c.U32();
+  s.size = c.U32();
+  s.info = c.U8();
+  s.other = c.U8();
+  s.sectionIndex = c.U16();
+  if (!c.Ok()) return std::nullopt;
   return s;
 }
 
 void ElfImage::SetSectionAddress(uint32_t index, uint32_t address) {
-  constexpr uint64_t kAddressField = 12;
-  if (index >= SectionCount()) return;
-  const uint64_t at = SectionHeaderOffset(index) + kAddressField;
-  if (!View().Contains(at, 4)) return;
-  for (int i = 0; i < 4; ++i) m_Bytes[at + i] = static_cast<uint8_t>(address >> (8 * i));
+  if (index < SectionCount()) m_AddressByHeader[SectionHeaderOffset(index)] = address;
 }

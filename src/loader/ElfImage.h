@@ -5,6 +5,7 @@
 #define DBGINFO_LOADER_ELFIMAGE_H
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -53,12 +54,17 @@ struct Symbol {
 };
 }  // namespace elf
 
+// The image is read-only: it views either bytes of its own (read from the file) or
+// bytes that the caller keeps alive for the load.
 class ElfImage {
  public:
-  bool IsLoaded() const { return !m_Bytes.empty(); }
-  void Clear() { std::vector<uint8_t>().swap(m_Bytes); }
-  std::vector<uint8_t>& Bytes() { return m_Bytes; }
-  ByteView View() const { return ByteView(m_Bytes.data(), m_Bytes.size()); }
+  bool IsLoaded() const { return m_View.data() != nullptr; }
+  void Clear();
+  // Takes the bytes read from a file.
+  void Own(std::vector<uint8_t> bytes);
+  // Views bytes that outlive the load.
+  void Attach(ByteView bytes);
+  ByteView View() const { return m_View; }
 
   // Header fields; 0 when the image is shorter than the header.
   uint32_t SectionTableOffset() const;
@@ -85,11 +91,14 @@ class ElfImage {
 
   static std::optional<elf::Symbol> SymbolAt(ByteView table, uint32_t index);
 
-  // Rewrites the address field of section index's header (when it lies in the image).
+  // Gives section index another address for the rest of the load, as if its header
+  // had been rewritten.
   void SetSectionAddress(uint32_t index, uint32_t address);
 
  private:
-  std::vector<uint8_t> m_Bytes;
+  std::vector<uint8_t> m_Storage;
+  ByteView m_View;
+  std::map<uint64_t, uint32_t> m_AddressByHeader;  // keyed by the header's offset
 };
 
 #endif

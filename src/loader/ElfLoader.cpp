@@ -1,14 +1,16 @@
 #include "loader/ElfLoader.h"
 
+#include <cstring>
 #include <string>
 
 #include "database/DBGInfoDB.h"
-#include "util/MessageReporter.h"
-#include "util/Trace.h"
 #include "platform/platform.h"
+#include "stab/StabSectionParser.h"
 #include "util/Ascii.h"
 #include "util/FilePath.h"
 #include "util/FileQuery.h"
+#include "util/MessageReporter.h"
+#include "util/Trace.h"
 
 namespace {
 // Damaged sections are skipped with a message; the rest of the file still loads.
@@ -29,21 +31,20 @@ SectionKind SectionKindOfName(std::string_view name) {
   return kSectionOrdinary;
 }
 
+C_ElfLoader::C_ElfLoader() = default;
+
 C_ElfLoader::~C_ElfLoader() { Reset(); }
 
 void C_ElfLoader::ReleaseImage() {
   m_Image.Clear();
   m_pElfHeader = nullptr;
-  if (m_pFile != nullptr) {
-    std::fclose(m_pFile);
-    m_pFile = nullptr;
-  }
   std::vector<uint32_t>().swap(m_SectionKinds);
-  m_pLastSymbol.reset();
 }
 
 void C_ElfLoader::Reset() {
   ReleaseImage();
+  m_StabParser.reset();
+  m_TypeParser.reset();
   m_ScopeTable = nullptr;
   m_FunctionTable = nullptr;
   m_SourceFileTable = nullptr;
@@ -53,7 +54,7 @@ void C_ElfLoader::Reset() {
   m_StringTable = nullptr;
 }
 
-uint32_t C_ElfLoader::Fail(const char* text) {
+Status C_ElfLoader::Fail(const char* text) {
   ReportMessage(kMsgError, text);
   Reset();
   return kFail;
@@ -63,7 +64,7 @@ std::string_view C_ElfLoader::NameOf(const elf::SectionHeader& section) const {
   return m_Image.SectionName(section).value_or(std::string_view());
 }
 
-uint32_t C_ElfLoader::Load(const std::string& path, C_DBGInfoDB& db) {
+void C_ElfLoader::BindTables(C_DBGInfoDB& db) {
   m_ScopeTable = &db.m_ScopeTable;
   m_FunctionTable = &db.m_FunctionTable;
   m_SourceFileTable = &db.m_SourceFileTable;
@@ -71,10 +72,47 @@ uint32_t C_ElfLoader::Load(const std::string& path, C_DBGInfoDB& db) {
   m_TypeTable = &db.m_TypeTable;
   m_CodeMemMap = &db.m_CodeMemMap;
   m_StringTable = &db.m_StringTable;
+  // The two DSP families (3 and 4) have 16-bit characters.
+  m_TypeParser = std::make_unique<C_TypeParser>(db.m_TypeTable, db.m_StringTable,
+                                                IsFamily(3) || IsFamily(4));
+  m_StabParser = std::make_unique<C_StabSectionParser>(db, *m_TypeParser, m_DefaultMemSpace,
+                                                       m_DeferredGlobalSymbols);
+}
 
+Status C_ElfLoader::Load(const std::string& path, C_DBGInfoDB& db) {
+  BindTables(db);
   const int32_t length = QueryFileLength(path);
   if (length < 0) return Fail("Input file not exist!");
   if (LoadELF(path, 0, static_cast<uint32_t>(length)) != kOk) return Fail("LoadELF error!");
+  return LoadSections(path);
+}
+
+Status C_ElfLoader::LoadFromMemory(ByteView image, const std::string& path, C_DBGInfoDB& db) {
+  BindTables(db);
+  ReleaseImage();
+  if (image.size() < sizeof elf::kMagic ||
+      std::memcmp(image.data(), elf::kMagic, sizeof elf::kMagic) != 0) {
+    ReportMessage(kMsgError, "No debug information");
+    return Fail("LoadELF error!");
+  }
+  m_Image.Attach(image);
+  if (AcceptImage() != kOk) return Fail("LoadELF error!");
+  return LoadSections(path);
+}
+
+Status C_ElfLoader::AcceptImage() {
+  // The header fields that every later step reads end at byte 56.
+  if (m_Image.View().size() < elf::kHeaderSize) {
+    ReportMessage(kMsgError, "file too short for an object file header");
+    Reset();
+    return kFail;
+  }
+  m_SymbolTableDescriptors.clear();
+  m_pElfHeader = m_Image.View().data();
+  return kOk;
+}
+
+Status C_ElfLoader::LoadSections(const std::string& path) {
   const uint16_t count = m_Image.SectionCount();
   if (count == 0) return Fail("this file has no sections!");
   // Every later walk reads section headers by index: they must all be in the image.
@@ -83,19 +121,36 @@ uint32_t C_ElfLoader::Load(const std::string& path, C_DBGInfoDB& db) {
   m_SectionOffsets.clear();
   m_SectionAddresses.clear();
   for (uint32_t i = 0; i < count; ++i) {
-    const elf::SectionHeader section = *m_Image.Section(i);
-    m_SectionOffsets.push_back(section.offset);
-    m_SectionAddresses.push_back(section.address);
+    const auto section = m_Image.Section(i);
+    m_SectionOffsets.push_back(section ? section->offset : 0);
+    m_SectionAddresses.push_back(section ? section->address : 0);
   }
   CollectLabels();
   m_ScopeTable->AddScope(0, 0, DBGINFO_OPEN_END, DBGINFO_OPEN_END, 0);
   // Failures inside the passes are reported by them; the database keeps what was
   // entered and the load still succeeds.
-  LoadStabFiles(path);
-  ProcessSections(path);
+  (void)LoadStabFiles(path);
+  (void)ProcessSections(path);
   m_Image.Clear();
   m_pElfHeader = nullptr;
   return kOk;
+}
+
+Status C_ElfLoader::InitialTypeTable() {
+  return m_TypeParser != nullptr ? m_TypeParser->InitialTypeTable() : kFail;
+}
+
+Status C_ElfLoader::PROGBITS_Stab_Handler(ByteView records, ByteView strings) {
+  return m_StabParser != nullptr ? m_StabParser->PROGBITS_Stab_Handler(records, strings) : kFail;
+}
+
+C_Type* C_ElfLoader::ParseType(const char* name, const char*& cursor, C_Type** out) {
+  if (out != nullptr) *out = nullptr;
+  return m_TypeParser != nullptr ? m_TypeParser->ParseType(name, cursor, out) : nullptr;
+}
+
+C_Type* C_ElfLoader::BoundType(int32_t key) const {
+  return m_TypeParser != nullptr ? m_TypeParser->BoundType(key) : nullptr;
 }
 
 void C_ElfLoader::CollectLabels() {
@@ -128,7 +183,7 @@ void C_ElfLoader::AddCodeSectionScope(const elf::SectionHeader& section, bool tr
   if (scope != nullptr) m_ModuleMap[section.info].push_back(scope);
 }
 
-uint32_t C_ElfLoader::RegisterLineTableNames(uint32_t sectionIndex) {
+Status C_ElfLoader::RegisterLineTableNames(uint32_t sectionIndex) {
   const auto names = m_Image.Contents(sectionIndex);
   if (!names) {
     ReportSkippedSection(sectionIndex, "line-table file names");
@@ -153,22 +208,24 @@ void C_ElfLoader::ClassifySections() {
   const uint16_t count = m_Image.SectionCount();
   m_SectionKinds.assign(count, kSectionOrdinary);
   for (uint32_t i = 0; i < count; ++i) {
-    m_SectionKinds[i] = SectionKindOfName(NameOf(*m_Image.Section(i)));
+    const auto section = m_Image.Section(i);
+    m_SectionKinds[i] = section ? SectionKindOfName(NameOf(*section)) : kSectionOrdinary;
     if (m_SectionKinds[i] == kSectionC) m_CSectionList.push_back(i);
   }
 }
 
-uint32_t C_ElfLoader::ProcessSections(const std::string& path) {
+Status C_ElfLoader::ProcessSections(const std::string& path) {
   if (InitialTypeTable() != kOk) return Fail("InitialTypeTable error!");
   m_ParsePhase = 4;
   const uint16_t count = m_Image.SectionCount();
   m_LineNameMarks.assign(count, 0);
 
   for (uint32_t i = 0; i < count; ++i) {
-    const elf::SectionHeader section = *m_Image.Section(i);
-    if (section.type == elf::kLineTable && section.link < count) m_LineNameMarks[section.link] = 1;
-    if (!IsFamily(6) && section.type == elf::kProgramData && section.size != 0)
-      AddCodeSectionScope(section, true);
+    const auto section = m_Image.Section(i);
+    if (!section) continue;
+    if (section->type == elf::kLineTable && section->link < count) m_LineNameMarks[section->link] = 1;
+    if (!IsFamily(6) && section->type == elf::kProgramData && section->size != 0)
+      AddCodeSectionScope(*section, true);
   }
 
   for (uint32_t i = 0; i < count; ++i)
@@ -178,10 +235,11 @@ uint32_t C_ElfLoader::ProcessSections(const std::string& path) {
 
   if (IsFamily(6)) {
     for (uint32_t i = 0; i < count; ++i) {
-      const elf::SectionHeader section = *m_Image.Section(i);
-      if (section.type == elf::kProgramData && section.size != 0 && section.link != kLinkNoScope &&
-          m_SectionKinds[i] != kSectionC && section.address >= kFamily6LowestScope)
-        AddCodeSectionScope(section, false);
+      const auto section = m_Image.Section(i);
+      if (section && section->type == elf::kProgramData && section->size != 0 &&
+          section->link != kLinkNoScope && m_SectionKinds[i] != kSectionC &&
+          section->address >= kFamily6LowestScope)
+        AddCodeSectionScope(*section, false);
     }
   }
 
@@ -193,67 +251,81 @@ uint32_t C_ElfLoader::ProcessSections(const std::string& path) {
     }
   }
 
-  ImportIniSymbols(path);
+  // A failed import has reset the loader: the tables are gone, and the deferred symbols
+  // are not entered.
+  if (ImportIniSymbols(path) != kOk) {
+    Reset();
+    return kFail;
+  }
 
-  // The import may have reset the loader after a failure: the tables are gone then.
-  if (IsFamily(6) && m_ScopeTable != nullptr) {
-    for (const auto& symbol : m_DeferredStabSymbols) m_ScopeTable->AddGlobalSymbol(*symbol);
+  if (IsFamily(6)) {
+    for (const auto& symbol : m_StabParser->DeferredStabSymbols())
+      m_ScopeTable->AddGlobalSymbol(*symbol);
     for (const auto& symbol : m_DeferredGlobalSymbols) m_ScopeTable->AddGlobalSymbol(*symbol);
   }
   return kOk;
 }
 
-uint32_t C_ElfLoader::Dispatcher(uint64_t headerOffset, uint32_t sectionIndex) {
+Status C_ElfLoader::Dispatcher(uint64_t headerOffset, uint32_t sectionIndex) {
   const auto section = m_Image.SectionAt(headerOffset);
   if (!section) return kOk;
   switch (section->type) {
-    case elf::kProgramData: {
-      if (!StartsWithIgnoringAsciiCase(NameOf(*section), ".stab")) return kOk;
-      const auto records = m_Image.Contents(*section);
-      const auto strings = m_Image.Contents(section->info);
-      if (!records || !strings) {
-        ReportSkippedSection(sectionIndex, "stab records or their strings");
-        return kOk;
-      }
-      if (PROGBITS_Stab_Handler(*records, *strings) != kOk) return Fail("PROGBITS_Stab_Handler error!");
-      return kOk;
-    }
-    case elf::kSymbolTable: {
-      const auto symbols = m_Image.Contents(*section);
-      const auto strings = m_Image.Contents(section->link);
-      if (section->link >= m_SectionOffsets.size() || !symbols || !strings) {
-        ReportSkippedSection(sectionIndex, "symbol table or its strings");
-        return kOk;
-      }
-      m_SymbolTableDescriptors.push_back(
-          {section->offset, section->size, m_SectionOffsets[section->link], section->link});
-      if (SYMTAB_Handler(*symbols, *strings) != kOk)
-        return Fail("SYMTAB_Handler error!");
-      return kOk;
-    }
-    case elf::kLineTable: {
-      const auto target = m_Image.Section(section->info);
-      if (!target || target->type != elf::kProgramData) return kOk;
-      if (section->info < m_SectionKinds.size() && m_SectionKinds[section->info] == kSectionC)
-        return kOk;
-      const auto names = m_Image.Section(section->link);
-      const auto records = m_Image.Contents(*section);
-      if (!names || !records || !m_Image.Contents(*names)) {
-        ReportSkippedSection(sectionIndex, "line table or its file names");
-        return kOk;
-      }
-      // The first record's file name, as written (not resolved).
-      if (const auto nameOffset = records->U32(8)) {
-        if (const auto name = m_Image.StringAt(section->link, *nameOffset);
-            name && HasStabFile(std::string(*name)) == 1)
-          return kOk;
-      }
-      if (LINETAB_Handler(*section, *names) != kOk) return Fail("LINETAB_Handler error!");
-      return kOk;
-    }
+    case elf::kProgramData:
+      return DispatchStab(*section, sectionIndex);
+    case elf::kSymbolTable:
+      return DispatchSymbolTable(*section, sectionIndex);
+    case elf::kLineTable:
+      return DispatchLineTable(*section, sectionIndex);
     default:
       return kOk;
   }
+}
+
+Status C_ElfLoader::DispatchStab(const elf::SectionHeader& section, uint32_t sectionIndex) {
+  if (!StartsWithIgnoringAsciiCase(NameOf(section), ".stab")) return kOk;
+  const auto records = m_Image.Contents(section);
+  const auto strings = m_Image.Contents(section.info);
+  if (!records || !strings) {
+    ReportSkippedSection(sectionIndex, "stab records or their strings");
+    return kOk;
+  }
+  if (PROGBITS_Stab_Handler(*records, *strings) != kOk) return Fail("PROGBITS_Stab_Handler error!");
+  return kOk;
+}
+
+Status C_ElfLoader::DispatchSymbolTable(const elf::SectionHeader& section, uint32_t sectionIndex) {
+  const auto symbols = m_Image.Contents(section);
+  const auto strings = m_Image.Contents(section.link);
+  if (section.link >= m_SectionOffsets.size() || !symbols || !strings) {
+    ReportSkippedSection(sectionIndex, "symbol table or its strings");
+    return kOk;
+  }
+  m_SymbolTableDescriptors.push_back(
+      {section.offset, section.size, m_SectionOffsets[section.link], *symbols, *strings});
+  if (SYMTAB_Handler(*symbols, *strings) != kOk) return Fail("SYMTAB_Handler error!");
+  return kOk;
+}
+
+Status C_ElfLoader::DispatchLineTable(const elf::SectionHeader& section, uint32_t sectionIndex) {
+  const auto target = m_Image.Section(section.info);
+  if (!target || target->type != elf::kProgramData) return kOk;
+  if (section.info < m_SectionKinds.size() && m_SectionKinds[section.info] == kSectionC)
+    return kOk;
+  const auto records = m_Image.Contents(section);
+  const auto names = m_Image.Contents(section.link);
+  if (!records || !names) {
+    ReportSkippedSection(sectionIndex, "line table or its file names");
+    return kOk;
+  }
+  // The first record's file name, as written (not resolved).
+  if (const auto nameOffset = records->U32(8)) {
+    if (const auto name = names->CString(*nameOffset);
+        name && HasStabFile(std::string(*name)) == 1)
+      return kOk;
+  }
+  if (LINETAB_Handler({section.info, *target, *records, *names}) != kOk)
+    return Fail("LINETAB_Handler error!");
+  return kOk;
 }
 
 int C_ElfLoader::HasStabFile(const std::string& path) const {

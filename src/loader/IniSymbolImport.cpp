@@ -1,4 +1,4 @@
 #include "loader/ElfLoader.h"
 
 // Imports the optional "dbi" symbol file beside the object file. Not read yet.
-void C_ElfLoader::ImportIniSymbols(const std::string&) {}
+Status C_ElfLoader::ImportIniSymbols(const std::string&) { return kOk; }

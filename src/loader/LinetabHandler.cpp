@@ -7,6 +7,7 @@
 #include "database/SourceFileTable.h"
 #include "database/SourceLineTable.h"
 #include "loader/ElfLoader.h"
+#include "util/ByteCursor.h"
 #include "util/MessageReporter.h"
 
 namespace {
@@ -21,9 +22,14 @@ struct LineTableRecord {
   uint32_t fileName;
 };
 
+// Record index of a walk bounded by the number of whole records.
 LineTableRecord ReadRecord(ByteView records, uint32_t index) {
-  const uint64_t at = kLineRecordSize * uint64_t{index};
-  return {*records.U32(at), *records.U32(at + 4), *records.U32(at + 8)};
+  ByteCursor c(records, kLineRecordSize * uint64_t{index});
+  LineTableRecord r;
+  r.offset = c.U32();
+  r.line = c.U32();
+  r.fileName = c.U32();
+  return r;
 }
 
 // What the handler needs of a file name, worked out once per distinct name.
@@ -39,6 +45,33 @@ void ReportSkip(uint32_t section, const char* what) {
   const std::string text = "line table of section " + std::to_string(section) + ": " + what;
   ReportMessage(kMsgError, text.c_str());
 }
+
+// The run of bytes of one source line being collected.
+struct Run {
+  uint32_t line;
+  uint32_t address;
+  uint32_t previousOffset;
+  uint32_t size;
+  uint32_t file;  // of the latest record read
+};
+
+// One more record of the section: the run goes on while the line stays; a new line
+// files the pending run (under the file it began in) and starts the next.
+void AdvanceRun(C_SourceLineTable& lines, Run& run, const LineTableRecord& record,
+                uint32_t fileIndex, bool endsInC) {
+  const uint32_t pendingFile = run.file;
+  run.file = fileIndex;
+  run.size += record.offset - run.previousOffset;
+  run.previousOffset = record.offset;
+  if (record.line == run.line) return;
+  if (run.line != kNoLine)
+    lines.Insert(pendingFile, run.line, run.address >> 16, run.address & 0xFFFF, run.size,
+                 endsInC ? 1 : 0);
+  run.address += run.size;
+  run.size = 0;
+  run.line = record.line;
+}
+
 }  // namespace
 
 uint32_t C_ElfLoader::TargetAddressFromSymbol(uint32_t targetIndex,
@@ -48,14 +81,11 @@ uint32_t C_ElfLoader::TargetAddressFromSymbol(uint32_t targetIndex,
   const auto name = m_Image.StringAt(m_Image.SectionCount() - 1u, target.name);
   if (!name) return base;
   for (const SymbolTableDescriptor& table : m_SymbolTableDescriptors) {
-    const auto symbols = m_Image.View().Sub(table.contentsOffset, table.size);
-    const auto strings = m_Image.Contents(table.stringSectionIndex);
-    if (!symbols || !strings) continue;
     const uint32_t count = table.size / elf::kSymbolSize;
     for (uint32_t i = 0; i < count; ++i) {
-      const auto symbol = ElfImage::SymbolAt(*symbols, i);
+      const auto symbol = ElfImage::SymbolAt(table.symbols, i);
       if (!symbol || symbol->sectionIndex != targetIndex) continue;
-      if (strings->CString(symbol->name) == name) {
+      if (table.strings.CString(symbol->name) == name) {
         base = symbol->value;  // a later table's match replaces an earlier one
         break;
       }
@@ -64,18 +94,16 @@ uint32_t C_ElfLoader::TargetAddressFromSymbol(uint32_t targetIndex,
   return base;
 }
 
-uint32_t C_ElfLoader::LINETAB_Handler(const elf::SectionHeader& lineTable,
-                                      const elf::SectionHeader& nameStrings) {
-  const uint32_t targetIndex = lineTable.info;
-  auto target = *m_Image.Section(targetIndex);
+Status C_ElfLoader::LINETAB_Handler(const LineTableSection& section) {
+  const uint32_t targetIndex = section.targetIndex;
+  elf::SectionHeader target = section.target;
   if (target.address == 0xFFFFFFFF) {
     m_Image.SetSectionAddress(targetIndex, 0);
     target.address = 0;
   }
-  const auto records = m_Image.Contents(lineTable);
-  const auto names = m_Image.Contents(nameStrings);
-  const uint32_t count = static_cast<uint32_t>(records->size() / kLineRecordSize);
-  if (records->size() % kLineRecordSize != 0)
+  const ByteView records = section.records;
+  const uint32_t count = static_cast<uint32_t>(records.size() / kLineRecordSize);
+  if (records.size() % kLineRecordSize != 0)
     ReportSkip(targetIndex, "a partial record at its end is ignored");
   if (count == 0) return kOk;
   if (target.size == 0) {
@@ -88,14 +116,14 @@ uint32_t C_ElfLoader::LINETAB_Handler(const elf::SectionHeader& lineTable,
   const uint32_t sizeInUnits = IsFamily(9) ? (target.size + 1) / 2 : target.size;
   if (m_SourceLineTable->NewSection(base >> 16, base & 0xFFFF, (base + sizeInUnits - 1) & 0xFFFF) !=
       0)
-    return Fail("m_SourceLineTable->NewSection error!");
+    return ReportError("m_SourceLineTable->NewSection error!");
 
   std::unordered_map<uint32_t, ResolvedName> resolved;
   auto resolve = [&](uint32_t nameOffset) -> const ResolvedName& {
     auto [it, isNew] = resolved.try_emplace(nameOffset);
     if (!isNew) return it->second;
     ResolvedName& r = it->second;
-    const auto name = names->CString(nameOffset);
+    const auto name = section.names.CString(nameOffset);
     if (!name) return r;
     const std::string path = ResolveSourcePath(std::string(*name));
     r.readable = true;
@@ -105,50 +133,33 @@ uint32_t C_ElfLoader::LINETAB_Handler(const elf::SectionHeader& lineTable,
     return r;
   };
 
-  const LineTableRecord first = ReadRecord(*records, 0);
+  const LineTableRecord first = ReadRecord(records, 0);
   const ResolvedName& firstName = resolve(first.fileName);
   if (!firstName.readable) {
     ReportSkip(targetIndex, "the file name of its first record cannot be read, skipped");
     return kOk;
   }
-  if (!firstName.found) return Fail("m_SourceFileTable->GetFileIndex error!");
-  uint32_t currentLine = first.line;
-  uint32_t runAddress = base + first.offset;
-  uint32_t previousOffset = first.offset;
-  uint32_t runSize = 0;
-  uint32_t currentFile = firstName.fileIndex;
+  if (!firstName.found) return ReportError("m_SourceFileTable->GetFileIndex error!");
+  Run run{first.line, base + first.offset, first.offset, 0, firstName.fileIndex};
 
   for (uint32_t i = 1; i < count; ++i) {
-    const LineTableRecord record = ReadRecord(*records, i);
+    const LineTableRecord record = ReadRecord(records, i);
     const ResolvedName& name = resolve(record.fileName);
     if (!name.readable) {
       ReportSkip(targetIndex, ("record " + std::to_string(i) + " has no readable file name").c_str());
       continue;
     }
-    const uint32_t pendingFile = currentFile;
     if (name.hasStabFile) continue;  // that source is described by its stab file
-    if (!name.found) return Fail("m_SourceFileTable->GetFileIndex error!");
-    currentFile = name.fileIndex;
-    runSize += record.offset - previousOffset;
-    if (record.line == currentLine) {
-      previousOffset = record.offset;
-      continue;
-    }
-    if (currentLine != kNoLine)
-      m_SourceLineTable->Insert(pendingFile, currentLine, runAddress >> 16, runAddress & 0xFFFF,
-                                runSize, name.isC ? 1 : 0);
-    runAddress += runSize;
-    previousOffset = record.offset;
-    runSize = 0;
-    currentLine = record.line;
+    if (!name.found) return ReportError("m_SourceFileTable->GetFileIndex error!");
+    AdvanceRun(*m_SourceLineTable, run, record, name.fileIndex, name.isC);
   }
 
   const uint32_t endOffset = IsFamily(9) ? target.size / 2 : target.size;
-  const uint32_t remaining = endOffset - previousOffset;
-  runSize += remaining <= kLastRunCap ? remaining : kLastRunCap;
-  if (currentLine == kNoLine) return kOk;
-  if (m_SourceLineTable->Insert(currentFile, currentLine, runAddress >> 16, runAddress & 0xFFFF,
-                                runSize, 0) == nullptr)
-    return Fail("m_SourceLineTable->Insert error!");
+  const uint32_t remaining = endOffset - run.previousOffset;
+  run.size += remaining <= kLastRunCap ? remaining : kLastRunCap;
+  if (run.line == kNoLine) return kOk;
+  if (m_SourceLineTable->Insert(run.file, run.line, run.address >> 16, run.address & 0xFFFF,
+                                run.size, 0) == nullptr)
+    return ReportError("m_SourceLineTable->Insert error!");
   return kOk;
 }

@@ -46,12 +46,12 @@ uint32_t C_ElfLoader::SymbolMemSpace(uint16_t sectionIndex, uint32_t addressLow)
   }
 }
 
-uint32_t C_ElfLoader::AddLocalSymbol(const C_Symbol& symbol, uint8_t module) {
+Status C_ElfLoader::AddLocalSymbol(const C_Symbol& symbol, uint8_t module) {
   const auto entry = m_ModuleMap.find(module);
   if (entry == m_ModuleMap.end()) {
     // Family 6 gives scopes only to some sections: a local elsewhere is not entered.
     if (IsFamily(6)) return kOk;
-    return Fail("Insert local symbol error!");
+    return ReportError("Insert local symbol error!");
   }
   const std::vector<C_Scope*> scopes = entry->second;
   for (std::size_t j = 0; j < scopes.size(); ++j) {
@@ -64,18 +64,14 @@ uint32_t C_ElfLoader::AddLocalSymbol(const C_Symbol& symbol, uint8_t module) {
     if (status == C_DyLHashT::kInsertRefused) {
       ReportMessage(kMsgError, "Insert local symbol error!");
       WriteMessageLine("i = %d\n", static_cast<int>(j));
-      Reset();
       return kFail;
     }
   }
   return kOk;
 }
 
-uint32_t C_ElfLoader::SYMTAB_Handler(ByteView symbols, ByteView strings) {
-  const auto typeEntry = m_TypeNumberMap.find(kSymbolTypeKey);
-  C_Type* const type = typeEntry != m_TypeNumberMap.end() ? typeEntry->second : nullptr;
-  const uint32_t sectionCount = m_Image.SectionCount();
-
+Status C_ElfLoader::SYMTAB_Handler(ByteView symbols, ByteView strings) {
+  C_Type* const type = BoundType(kSymbolTypeKey);
   if (const uint64_t partial = symbols.size() % elf::kSymbolSize; partial != 0) {
     const std::string text = "symbol table ends with a partial entry of " +
                              std::to_string(partial) + " bytes, ignored";
@@ -83,9 +79,9 @@ uint32_t C_ElfLoader::SYMTAB_Handler(ByteView symbols, ByteView strings) {
   }
   const uint64_t entries = symbols.size() / elf::kSymbolSize;
   for (uint32_t i = 1; i < entries; ++i) {
-    const elf::Symbol entry = *ElfImage::SymbolAt(symbols, i);
-    if (entry.Type() != 0) continue;
-    const auto name = strings.CString(entry.name);
+    const auto entry = ElfImage::SymbolAt(symbols, i);
+    if (!entry || entry->Type() != 0) continue;
+    const auto name = strings.CString(entry->name);
     if (!name) {
       const std::string text = "symbol " + std::to_string(i) +
                                ": name outside its string section or unterminated, skipped";
@@ -93,40 +89,49 @@ uint32_t C_ElfLoader::SYMTAB_Handler(ByteView symbols, ByteView strings) {
       continue;
     }
     const char* pooled = m_StringTable->AllocString(std::string(*name).c_str());
-    if (pooled == nullptr) return Fail("m_StringTable->AllocMemory error!");
-
+    if (pooled == nullptr) return ReportError("m_StringTable->AllocMemory error!");
     auto symbol = std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol);
-    if (symbol == nullptr) return Fail("new C_Symbol error!");
+    if (symbol == nullptr) return ReportError("new C_Symbol error!");
     symbol->m_Name = pooled;
     symbol->m_Type = type;
     symbol->m_StorageClass = kStorageAbsolute;
-
-    const uint16_t index = entry.sectionIndex;
-    if (index == elf::kAbsoluteSection) {
-      symbol->m_AddressLow = entry.value;
-    } else if (IsSpecialSection(index)) {
-      symbol->m_AddressLow = 0;
-    } else if (index >= sectionCount) {
-      // The address stays unset: the low half is 0 like that of an undefined symbol.
-      ReportMessage(kMsgErrorNumber, "symbol st_shndx out of range in symbol : ",
-                    static_cast<int>(i));
-    } else {
-      symbol->m_AddressHigh = entry.value >> 16;
-      symbol->m_AddressLow = entry.value & 0xFFFF;
-    }
-    symbol->m_MemSpace = SymbolMemSpace(index, symbol->m_AddressLow);
-
-    const uint8_t binding = entry.Binding();
-    if (binding == kBindingGlobal) {
-      if (IsFamily(6))
-        m_DeferredGlobalSymbols.push_back(std::move(symbol));  // entered after the last section
-      else
-        m_ScopeTable->AddGlobalSymbol(*symbol);
-    } else if (binding == kBindingLocal) {
-      if (IsFamily(6) && index < m_SectionKinds.size() && m_SectionKinds[index] == kSectionC)
-        continue;
-      if (AddLocalSymbol(*symbol, entry.other) != kOk) return kFail;
-    }
+    PlaceSymbol(*symbol, *entry, i);
+    if (const Status answer = EnterSymbol(std::move(symbol), *entry); answer != kOk) return answer;
   }
   return kOk;
+}
+
+void C_ElfLoader::PlaceSymbol(C_Symbol& symbol, const elf::Symbol& entry, uint32_t i) const {
+  const uint16_t index = entry.sectionIndex;
+  if (index == elf::kAbsoluteSection) {
+    symbol.m_AddressLow = entry.value;
+  } else if (IsSpecialSection(index)) {
+    symbol.m_AddressLow = 0;
+  } else if (index >= m_Image.SectionCount()) {
+    // The address stays unset: the low half is 0 like that of an undefined symbol.
+    ReportMessage(kMsgErrorNumber, "symbol st_shndx out of range in symbol : ",
+                  static_cast<int>(i));
+  } else {
+    symbol.m_AddressHigh = entry.value >> 16;
+    symbol.m_AddressLow = entry.value & 0xFFFF;
+  }
+  symbol.m_MemSpace = SymbolMemSpace(index, symbol.m_AddressLow);
+}
+
+// Globals to every top-level scope (family 6: after the last section), locals to the
+// code scopes of their module.
+Status C_ElfLoader::EnterSymbol(std::unique_ptr<C_Symbol> symbol, const elf::Symbol& entry) {
+  const uint8_t binding = entry.Binding();
+  if (binding == kBindingGlobal) {
+    if (IsFamily(6))
+      m_DeferredGlobalSymbols.push_back(std::move(symbol));
+    else
+      m_ScopeTable->AddGlobalSymbol(*symbol);
+    return kOk;
+  }
+  if (binding != kBindingLocal) return kOk;
+  const uint16_t index = entry.sectionIndex;
+  if (IsFamily(6) && index < m_SectionKinds.size() && m_SectionKinds[index] == kSectionC)
+    return kOk;
+  return AddLocalSymbol(*symbol, entry.other);
 }

@@ -14,6 +14,8 @@ class C_FunctionEntry;
 class C_Scope;
 struct LineRecord;
 
+using SymbolList = std::vector<std::unique_ptr<C_Symbol>>;
+
 // One 12-byte record of a stab section.
 struct StabRecord {
   uint32_t string;  // offset in the section's strings
@@ -34,11 +36,13 @@ struct StabParserState {
   bool haveFunctionBase = false;
   uint32_t baseBank = 0;
   uint32_t baseOffset = 0;
+  // Set by a function's begin, cleared by its first line.
+  bool firstLine = true;
   C_FunctionEntry* function = nullptr;  // the open function, owned by the function table
   // Locals and parameters of the current function in record order. A slot is emptied
   // when a scope takes its symbol.
-  std::vector<std::unique_ptr<C_Symbol>> locals;
-  std::vector<std::unique_ptr<C_Symbol>> parameters;
+  SymbolList locals;
+  SymbolList parameters;
   // Per open block of the current function: the length of the local list when it began.
   std::vector<uint32_t> blocks;
   uint32_t localMark = 0;

@@ -1,9 +1,12 @@
 // The binary stab section: one walk over its 12-byte records fills the source files
 // and lines, the functions with their blocks, parameters and locals, and the types.
+#include "stab/StabSectionParser.h"
+
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "database/DBGInfoDB.h"
 #include "database/FunctionTable.h"
 #include "database/Scope.h"
 #include "database/ScopeTable.h"
@@ -12,9 +15,10 @@
 #include "database/StringTable.h"
 #include "database/Type.h"
 #include "database/TypeTable.h"
-#include "loader/ElfLoader.h"
-#include "util/MessageReporter.h"
 #include "memory/HeapMem.h"
+#include "stab/TypeParser.h"
+#include "util/ByteCursor.h"
+#include "util/MessageReporter.h"
 
 namespace {
 constexpr uint64_t kRecordSize = 12;
@@ -38,9 +42,16 @@ enum StabType : uint8_t {
   kBlockEnd = 0xE0,
 };
 
+// Record index of a walk bounded by the number of whole records.
 StabRecord RecordAt(ByteView records, uint64_t index) {
-  const uint64_t at = index * kRecordSize;
-  return {*records.U32(at), *records.U8(at + 4), *records.U16(at + 6), *records.U32(at + 8)};
+  ByteCursor c(records, index * kRecordSize);
+  StabRecord r;
+  r.string = c.U32();
+  r.type = c.U8();
+  c.Skip(1);  // "other" is not used
+  r.desc = c.U16();
+  r.value = c.U32();
+  return r;
 }
 
 // A file name ending in a separator names the compilation directory, not a file.
@@ -80,185 +91,187 @@ bool JoinContinued(ByteView records, ByteView strings, uint64_t& index, char* bu
   return true;
 }
 
-std::unique_ptr<C_Symbol> CopyOf(const C_Symbol& symbol) {
-  return std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol(symbol));
-}
-}  // namespace
-
-const char* C_ElfLoader::PoolFileName(std::string_view name) {
-  const std::string copy(WithoutAppSuffix(name));
-  return m_StringTable->AllocString(copy.c_str());
-}
-
-uint32_t C_ElfLoader::AddStabFile(const char* pooled) {
-  m_Stab.currentFile = m_SourceFileTable->AddFile(pooled);
-  if (m_SourceLineTable->AddFileLineTable() != 1)
-    return Fail("m_SourceLineTable->AddFileLineTable error!");
-  return kOk;
-}
-
-void C_ElfLoader::FileSymbol(std::unique_ptr<C_Symbol>& symbol, C_Scope* scope) {
+// Hands symbol to scope; it stays in the slot unless the scope files it (a null scope
+// files nothing).
+void FileSymbol(std::unique_ptr<C_Symbol>& symbol, C_Scope* scope) {
   if (symbol == nullptr || scope == nullptr) return;
   if (scope->InsertSymbol(symbol.get()) == C_DyLHashT::kInsertFiled) symbol.release();
 }
 
-uint32_t C_ElfLoader::PROGBITS_Stab_Handler(ByteView records, ByteView strings) {
+}  // namespace
+
+C_StabSectionParser::C_StabSectionParser(C_DBGInfoDB& db, C_TypeParser& typeParser,
+                                         uint32_t defaultMemSpace,
+                                         const SymbolList& deferredGlobals)
+    : m_ScopeTable(db.m_ScopeTable),
+      m_FunctionTable(db.m_FunctionTable),
+      m_SourceFileTable(db.m_SourceFileTable),
+      m_SourceLineTable(db.m_SourceLineTable),
+      m_StringTable(db.m_StringTable),
+      m_TypeParser(typeParser),
+      m_DefaultMemSpace(defaultMemSpace),
+      m_DeferredGlobalSymbols(deferredGlobals) {}
+
+const char* C_StabSectionParser::PoolFileName(std::string_view name) {
+  const std::string copy(WithoutAppSuffix(name));
+  return m_StringTable.AllocString(copy.c_str());
+}
+
+Status C_StabSectionParser::AddStabFile(const char* pooled) {
+  m_State.currentFile = m_SourceFileTable.AddFile(pooled);
+  if (m_SourceLineTable.AddFileLineTable() != 1)
+    return ReportError("m_SourceLineTable->AddFileLineTable error!");
+  return Status::kOk;
+}
+
+std::unique_ptr<C_Symbol> C_StabSectionParser::CopyOfLastSymbol() const {
+  return std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol(*m_pLastSymbol));
+}
+
+Status C_StabSectionParser::PROGBITS_Stab_Handler(ByteView records, ByteView strings) {
   C_AdaptiveHeapMem scratch;
-  if (scratch.Alloc(kScratchSize, kScratchAlignment) == 0) return kFail;
+  if (scratch.Alloc(kScratchSize, kScratchAlignment) == 0) return Status::kFail;
   char* const buffer = static_cast<char*>(scratch.GetBuffer());
 
-  StabParserState& s = m_Stab;
-  s.currentLine = 0;
-  m_TypeBase = static_cast<int32_t>(m_TypeTable->GetCount()) - 1;
-  InitialTypeTable();
-  s.firstUnit = true;
+  m_State.currentLine = 0;
+  m_TypeParser.StartSection();
+  (void)m_TypeParser.InitialTypeTable();  // its failure shows in the types it leaves unbound
+  m_State.firstUnit = true;
+  PrescanUnits(records, strings);
 
   const uint64_t count = records.size() / kRecordSize;
-  const auto stringOf = [&](const StabRecord& r) { return strings.CString(r.string); };
+  for (uint64_t i = 0; i < count; ++i)
+    if (const Status answer = HandleRecord(records, strings, i, buffer); answer != Status::kOk)
+      return answer;
+  return Status::kOk;
+}
 
+// The unit's range: the last named "SO" gives its start, the last empty one its end.
+void C_StabSectionParser::PrescanUnits(ByteView records, ByteView strings) {
+  const uint64_t count = records.size() / kRecordSize;
   for (uint64_t i = 0; i < count; ++i) {
     const StabRecord r = RecordAt(records, i);
     if (r.type != kSourceFile) continue;
-    const auto text = stringOf(r);
+    const auto text = strings.CString(r.string);
     if (!text) continue;
     if (text->empty())
-      s.unitEnd = r.value - 1;
+      m_State.unitEnd = r.value - 1;
     else
-      s.unitStart = r.value;
+      m_State.unitStart = r.value;
   }
-
-  for (uint64_t i = 0; i < count; ++i) {
-    const StabRecord r = RecordAt(records, i);
-    const auto text = stringOf(r);
-    // A record whose string lies outside the string section is left out.
-    if (!text) continue;
-    uint32_t answer = kOk;
-    switch (r.type) {
-      case kGlobal:
-      case kRegister:
-        answer = ParseStabString(r.type, r.desc, r.value, text->data());
-        if (answer == kOk && m_pLastSymbol != nullptr) {
-          auto copy = CopyOf(*m_pLastSymbol);
-          if (copy == nullptr) return kFail;
-          copy->m_BitOffset = 0;
-          if (r.type == kRegister) copy->m_AddressHigh = r.value;
-          m_DeferredStabSymbols.push_back(std::move(copy));
-        }
-        break;
-      case kFunction:
-        answer = StabFunction(r, *text);
-        break;
-      case kStatic:
-      case kLocalCommon:
-        answer = StabStatic(r, text->data());
-        break;
-      case kSourceLine:
-        answer = StabSourceLine(r);
-        break;
-      case kSourceFile:
-        answer = StabSourceFile(r, *text);
-        break;
-      case kLocal: {
-        if (!JoinContinued(records, strings, i, buffer)) return kFail;
-        answer = ParseStabString(r.type, r.desc, r.value, buffer);
-        if (answer == kOk && s.function != nullptr && m_pLastSymbol != nullptr) {
-          auto local = CopyOf(*m_pLastSymbol);
-          if (local == nullptr) return kFail;
-          local->m_AddressLow -= 1;
-          const uint32_t typeBytes = local->m_Type != nullptr ? local->m_Type->GetSize() / 8 : 0;
-          if (typeBytes + local->m_AddressLow > s.frameSize)
-            s.frameSize = typeBytes + local->m_AddressLow;
-          s.locals.push_back(std::move(local));
-        }
-        break;
-      }
-      case kIncludeBegin:
-      case kIncludedFile:
-        answer = StabIncludedFile(r, *text);
-        break;
-      case kParameter:
-        answer = ParseStabString(r.type, r.desc, r.value, text->data());
-        if (answer == kOk && m_pLastSymbol != nullptr) {
-          auto parameter = CopyOf(*m_pLastSymbol);
-          if (parameter == nullptr) return kFail;
-          parameter->m_AddressLow -= 1;
-          s.parameters.push_back(std::move(parameter));
-        }
-        break;
-      case kIncludeEnd:
-        if (!s.includes.empty()) {
-          s.currentFile = s.includes.back();
-          s.includes.pop_back();
-        }
-        break;
-      case kBlockBegin:
-        answer = StabBlockBegin(r);
-        break;
-      case kBlockEnd:
-        answer = StabBlockEnd(r);
-        break;
-      default:
-        break;
-    }
-    if (answer != kOk) return answer;
-  }
-  return kOk;
 }
 
-uint32_t C_ElfLoader::StabFunction(const StabRecord& r, std::string_view text) {
-  StabParserState& s = m_Stab;
+// Record index; a continued "LSYM" string moves index past the records it joins.
+Status C_StabSectionParser::HandleRecord(ByteView records, ByteView strings, uint64_t& index,
+                                         char* scratch) {
+  const StabRecord r = RecordAt(records, index);
+  const auto text = strings.CString(r.string);
+  // A record whose string lies outside the string section is left out.
+  if (!text) return Status::kOk;
+  switch (r.type) {
+    case kGlobal:
+    case kRegister:
+      return StabDeferred(r, text->data());
+    case kFunction:
+      return StabFunction(r, *text);
+    case kStatic:
+    case kLocalCommon:
+      return StabStatic(r, text->data());
+    case kSourceLine:
+      return StabSourceLine(r);
+    case kSourceFile:
+      return StabSourceFile(*text);
+    case kLocal:
+      if (!JoinContinued(records, strings, index, scratch)) return Status::kFail;
+      return StabLocal(r, scratch);
+    case kIncludeBegin:
+    case kIncludedFile:
+      return StabIncludedFile(r, *text);
+    case kParameter:
+      return StabParameter(r, text->data());
+    case kIncludeEnd:
+      if (!m_State.includes.empty()) {
+        m_State.currentFile = m_State.includes.back();
+        m_State.includes.pop_back();
+      }
+      return Status::kOk;
+    case kBlockBegin:
+      return StabBlockBegin(r);
+    case kBlockEnd:
+      return StabBlockEnd(r);
+    default:
+      return Status::kOk;
+  }
+}
+
+// Globals and register variables reach the scopes only at the end of the section pass.
+Status C_StabSectionParser::StabDeferred(const StabRecord& r, const char* text) {
+  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text); answer != Status::kOk)
+    return answer;
+  if (m_pLastSymbol == nullptr) return Status::kOk;
+  auto copy = CopyOfLastSymbol();
+  if (copy == nullptr) return Status::kFail;
+  copy->m_BitOffset = 0;
+  if (r.type == kRegister) copy->m_AddressHigh = r.value;
+  m_DeferredStabSymbols.push_back(std::move(copy));
+  return Status::kOk;
+}
+
+Status C_StabSectionParser::StabFunction(const StabRecord& r, std::string_view text) {
+  StabParserState& s = m_State;
   s.haveFunctionBase = true;
   s.baseBank = r.value >> 16;
   s.baseOffset = r.value & 0xFFFF;
   if (text.empty()) {
-    if (s.function == nullptr) return kFail;
+    if (s.function == nullptr) return Status::kFail;
     s.function->m_EndOffset = r.value;
     s.function = nullptr;
-    return kOk;
+    return Status::kOk;
   }
   s.locals.clear();
   s.parameters.clear();
   s.blocks.clear();
   s.localMark = 0;
   s.frameSize = 0;
-  if (const uint32_t answer = ParseStabString(r.type, r.desc, r.value, text.data()); answer != kOk)
+  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text.data());
+      answer != Status::kOk)
     return answer;
-  if ((s.descriptor != 'F' && s.descriptor != 'f') || m_pLastSymbol == nullptr) return kFail;
-  m_FirstLineSwitch = 1;
-  s.function = m_FunctionTable->AddFunction(
+  if ((s.descriptor != 'F' && s.descriptor != 'f') || m_pLastSymbol == nullptr)
+    return Status::kFail;
+  s.firstLine = true;
+  s.function = m_FunctionTable.AddFunction(
       m_pLastSymbol->m_Name, s.baseBank, s.baseOffset, s.baseBank, kFunctionEndUnknown,
       s.baseBank, s.baseOffset, s.baseBank, kFunctionEndUnknown, s.currentLine, s.currentFile, 0, 0);
   if (s.function != nullptr) s.blocks.push_back(0);
-  return kOk;
+  return Status::kOk;
 }
 
-uint32_t C_ElfLoader::StabStatic(const StabRecord& r, const char* text) {
-  StabParserState& s = m_Stab;
-  if (const uint32_t answer = ParseStabString(r.type, r.desc, r.value, text); answer != kOk)
+Status C_StabSectionParser::StabStatic(const StabRecord& r, const char* text) {
+  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text); answer != Status::kOk)
     return answer;
-  if (m_pLastSymbol == nullptr) return kOk;  // the string made no symbol
-  auto symbol = CopyOf(*m_pLastSymbol);
-  if (symbol == nullptr) return kFail;
+  if (m_pLastSymbol == nullptr) return Status::kOk;  // the string made no symbol
+  auto symbol = CopyOfLastSymbol();
+  if (symbol == nullptr) return Status::kFail;
   symbol->m_BitOffset = 0;
   if (r.type == kLocalCommon) symbol->m_AddressLow = r.value;
-  if (s.descriptor == 'S') {
-    FileSymbol(symbol, s.fileScope);  // before the first file there is no file scope: skipped
-    return kOk;
+  if (m_State.descriptor == 'S') {
+    FileSymbol(symbol, m_State.fileScope);  // before the first file there is no file scope
+    return Status::kOk;
   }
-  if (s.descriptor == 'V') {
-    FileSymbol(symbol, m_ScopeTable->Current());
-    return kOk;
+  if (m_State.descriptor == 'V') {
+    FileSymbol(symbol, m_ScopeTable.Current());
+    return Status::kOk;
   }
-  return kFail;
+  return Status::kFail;
 }
 
-uint32_t C_ElfLoader::StabSourceLine(const StabRecord& r) {
-  StabParserState& s = m_Stab;
+Status C_StabSectionParser::StabSourceLine(const StabRecord& r) {
+  StabParserState& s = m_State;
   // Lines need a function to be relative to and a file with its own line table.
   if (!s.haveFunctionBase ||
-      s.currentFile >= static_cast<uint32_t>(m_SourceLineTable->GetFileTableCount()))
-    return kOk;
-  const bool firstLine = m_FirstLineSwitch != 0;
+      s.currentFile >= static_cast<uint32_t>(m_SourceLineTable.GetFileTableCount()))
+    return Status::kOk;
+  const bool firstLine = s.firstLine;
   if (s.previousLine == nullptr || s.previousLine->fileIndex != s.currentFile ||
       s.currentLine != r.desc) {
     const uint32_t bank = s.baseBank;
@@ -271,58 +284,85 @@ uint32_t C_ElfLoader::StabSourceLine(const StabRecord& r) {
     }
     s.currentLine = r.desc;
     const uint32_t address = bank * 0x10000 + offset;
-    s.previousLine = m_SourceLineTable->Insert(s.currentFile, s.currentLine, bank, offset,
-                                               s.unitEnd + 1 - address, 0);
+    s.previousLine = m_SourceLineTable.Insert(s.currentFile, s.currentLine, bank, offset,
+                                              s.unitEnd + 1 - address, 0);
   }
   if (firstLine) {
     if (s.function != nullptr) s.function->m_Line = s.currentLine;
-    m_FirstLineSwitch = 0;
+    s.firstLine = false;
   }
   // Only a refused insertion leaves no previous line here.
-  if (s.previousLine == nullptr) return Fail("m_SourceLineTable->Insert error!");
-  return kOk;
+  if (s.previousLine == nullptr) return ReportError("m_SourceLineTable->Insert error!");
+  return Status::kOk;
 }
 
-uint32_t C_ElfLoader::StabSourceFile(const StabRecord& r, std::string_view text) {
-  StabParserState& s = m_Stab;
+Status C_StabSectionParser::StabSourceFile(std::string_view text) {
+  StabParserState& s = m_State;
   if (text.empty()) {
-    m_ScopeTable->EndScope(s.unitEnd >> 16, s.unitEnd & 0xFFFF);
-    m_SourceLineTable->SetSectionEnd(s.unitEnd & 0xFFFF);
-    return kOk;
+    m_ScopeTable.EndScope(s.unitEnd >> 16, s.unitEnd & 0xFFFF);
+    m_SourceLineTable.SetSectionEnd(s.unitEnd & 0xFFFF);
+    return Status::kOk;
   }
   if (s.firstUnit) {
-    s.fileScope = m_ScopeTable->BeginScope(s.unitStart >> 16, s.unitStart & 0xFFFF, 0);
-    m_SourceLineTable->NewSection(s.unitStart >> 16, s.unitStart & 0xFFFF, 0xFFFFFFFF);
+    s.fileScope = m_ScopeTable.BeginScope(s.unitStart >> 16, s.unitStart & 0xFFFF, 0);
+    m_SourceLineTable.NewSection(s.unitStart >> 16, s.unitStart & 0xFFFF, 0xFFFFFFFF);
     s.firstUnit = false;
   }
-  if (IsDirectory(text)) return kOk;
+  if (IsDirectory(text)) return Status::kOk;
   const char* pooled = PoolFileName(text);
-  if (pooled == nullptr) return kFail;
+  if (pooled == nullptr) return Status::kFail;
   return AddStabFile(pooled);
 }
 
-uint32_t C_ElfLoader::StabIncludedFile(const StabRecord& r, std::string_view text) {
-  StabParserState& s = m_Stab;
-  if (text.empty() || IsDirectory(text)) return kOk;
+// A local, or a type definition (which leaves no symbol). Locals wait in their list for
+// the block that takes them.
+Status C_StabSectionParser::StabLocal(const StabRecord& r, const char* text) {
+  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text); answer != Status::kOk)
+    return answer;
+  StabParserState& s = m_State;
+  if (s.function == nullptr || m_pLastSymbol == nullptr) return Status::kOk;
+  auto local = CopyOfLastSymbol();
+  if (local == nullptr) return Status::kFail;
+  local->m_AddressLow -= 1;
+  const uint32_t typeBytes = local->m_Type != nullptr ? local->m_Type->GetSize() / 8 : 0;
+  if (typeBytes + local->m_AddressLow > s.frameSize) s.frameSize = typeBytes + local->m_AddressLow;
+  s.locals.push_back(std::move(local));
+  return Status::kOk;
+}
+
+Status C_StabSectionParser::StabParameter(const StabRecord& r, const char* text) {
+  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text); answer != Status::kOk)
+    return answer;
+  if (m_pLastSymbol == nullptr) return Status::kOk;
+  auto parameter = CopyOfLastSymbol();
+  if (parameter == nullptr) return Status::kFail;
+  parameter->m_AddressLow -= 1;
+  m_State.parameters.push_back(std::move(parameter));
+  return Status::kOk;
+}
+
+Status C_StabSectionParser::StabIncludedFile(const StabRecord& r, std::string_view text) {
+  StabParserState& s = m_State;
+  if (text.empty() || IsDirectory(text)) return Status::kOk;
   const char* pooled = PoolFileName(text);
-  if (pooled == nullptr) return kFail;
+  if (pooled == nullptr) return Status::kFail;
   // An include's begin keeps the including file for its end to restore.
   if (r.type == kIncludeBegin) s.includes.push_back(s.currentFile);
   uint32_t index = 0;
-  if (m_SourceFileTable->GetFileIndex(pooled, &index) == DBGINFO_FOUND) {
+  if (m_SourceFileTable.GetFileIndex(pooled, &index) == DBGINFO_FOUND) {
     s.currentFile = index;
-  } else if (const uint32_t answer = AddStabFile(pooled); answer != kOk) {
+  } else if (const Status answer = AddStabFile(pooled); answer != Status::kOk) {
     return answer;
   }
   if (s.function != nullptr) s.function->m_FileIndex = s.currentFile;
-  return kOk;
+  return Status::kOk;
 }
 
-uint32_t C_ElfLoader::StabBlockBegin(const StabRecord& r) {
-  StabParserState& s = m_Stab;
-  if (s.function == nullptr) return kFail;
+Status C_StabSectionParser::StabBlockBegin(const StabRecord& r) {
+  StabParserState& s = m_State;
+  if (s.function == nullptr) return Status::kFail;
   const uint32_t offset = s.baseOffset + r.value;
-  C_Scope* scope = m_ScopeTable->BeginScope(s.baseBank, offset, 0);
+  C_Scope* scope = m_ScopeTable.BeginScope(s.baseBank, offset, 0);
   if (s.blocks.size() == 1) {
     C_FunctionEntry& f = *s.function;
     f.m_BodyBeginOffset = offset;
@@ -341,17 +381,17 @@ uint32_t C_ElfLoader::StabBlockBegin(const StabRecord& r) {
   }
   s.localMark = static_cast<uint32_t>(s.locals.size());
   s.blocks.push_back(s.localMark);
-  return kOk;
+  return Status::kOk;
 }
 
-uint32_t C_ElfLoader::StabBlockEnd(const StabRecord& r) {
-  StabParserState& s = m_Stab;
-  if (s.function == nullptr || s.blocks.empty()) return kFail;
+Status C_StabSectionParser::StabBlockEnd(const StabRecord& r) {
+  StabParserState& s = m_State;
+  if (s.function == nullptr || s.blocks.empty()) return Status::kFail;
   s.blocks.pop_back();
   const uint32_t offset = s.baseOffset + r.value;
   const uint32_t bank = s.baseBank + (offset >> 16);
   const bool outermost = s.blocks.size() == 1;
-  m_ScopeTable->EndScope(bank, outermost ? offset : offset - 1);
+  m_ScopeTable.EndScope(bank, outermost ? offset : offset - 1);
   if (outermost) {
     C_FunctionEntry& f = *s.function;
     f.m_BodyEndOffset = offset;
@@ -360,5 +400,5 @@ uint32_t C_ElfLoader::StabBlockEnd(const StabRecord& r) {
     f.m_EndBank = s.baseBank + ((offset + 7) >> 16);
     s.function = nullptr;
   }
-  return kOk;
+  return Status::kOk;
 }

@@ -1,13 +1,13 @@
 // One stab symbol string, "name:descriptor type": the symbol it declares, or the
 // types it defines.
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "database/StringTable.h"
 #include "database/Type.h"
-#include "loader/ElfLoader.h"
+#include "stab/StabSectionParser.h"
+#include "stab/TypeParser.h"
 
 namespace {
 constexpr uint8_t kFunctionRecord = 0x24;
@@ -15,39 +15,94 @@ constexpr uint16_t kStorageAbsolute = 2;
 constexpr uint16_t kStorageRegister = 3;
 constexpr uint16_t kStorageFrame = 8;
 
-bool StartsTypeNumber(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '(' || c == '-';
+bool StartsTypeNumber(char c) { return (c >= '0' && c <= '9') || c == '(' || c == '-'; }
+
+// Where a symbol of a descriptor lies, from the record's value; ignored descriptors
+// make no symbol, unknown ones fail the string.
+enum class Placement { kIgnored, kTypeOnly, kSymbol, kUnknown };
+
+struct Location {
+  uint16_t storage = kStorageAbsolute;
+  uint32_t high = 0;
+  uint32_t low = 0;
+};
+
+Placement PlaceSymbol(char descriptor, uint8_t recordType, uint32_t value, Location& at) {
+  at = {kStorageAbsolute, value >> 16, value & 0xFFFF};
+  switch (descriptor) {
+    case 'C':
+    case 'X':
+    case 'a':
+    case 'c':
+      return Placement::kIgnored;
+    case 'T':
+    case 't':
+      return Placement::kTypeOnly;
+    case 'P':
+      if (recordType == kFunctionRecord) return Placement::kTypeOnly;
+      [[fallthrough]];
+    case 'R':
+    case 'r':
+      at = {kStorageRegister, value, 0};
+      return Placement::kSymbol;
+    case 'F':
+    case 'f':
+    case 'S':
+    case 'V':
+    case 'v':
+    case 'G':  // placed by the linker's symbol, or at its unit's bank
+      return Placement::kSymbol;
+    case 'p':
+    case 'l':
+    case 's':
+      at = {kStorageFrame, 0, value};
+      return Placement::kSymbol;
+    default:
+      return Placement::kUnknown;
+  }
 }
 }  // namespace
 
-const char* C_ElfLoader::StabSymbolName(const char* string, const char* colon) {
+const char* C_StabSectionParser::StabSymbolName(const char* string, const char* colon) {
   if (std::strncmp(string, "$e", 2) == 0) return "eh_throw";
   if (std::strncmp(string, "$t", 2) == 0) return "this";
   const std::string name(string, colon);
   if (name.empty() || name == " ") return " ";
-  return m_StringTable->AllocString(name.c_str());
+  return m_StringTable.AllocString(name.c_str());
 }
 
 // Reads ";type" entries while the next character is ";".
-bool C_ElfLoader::ParseTypeList(const char*& cursor) {
+bool C_StabSectionParser::ParseTypeList(const char*& cursor) {
   while (*cursor == ';') {
     ++cursor;
-    if (ParseType(nullptr, cursor) == nullptr) return false;
+    if (m_TypeParser.ParseType(nullptr, cursor) == nullptr) return false;
   }
   return true;
 }
 
-uint32_t C_ElfLoader::ParseStabString(uint8_t recordType, uint16_t, uint32_t value,
-                                      const char* string) {
+void C_StabSectionParser::TakeLinkerAddress(const char* name, C_Symbol& symbol) const {
+  const std::string linkName = std::string("_") + name;
+  for (const auto& global : m_DeferredGlobalSymbols) {
+    if (global->m_Name != nullptr && linkName == global->m_Name) {
+      symbol.m_AddressHigh = global->m_AddressHigh;
+      symbol.m_AddressLow = global->m_AddressLow;
+      symbol.m_BitOffset = global->m_BitOffset;
+      return;
+    }
+  }
+}
+
+Status C_StabSectionParser::ParseStabString(uint8_t recordType, uint16_t, uint32_t value,
+                                            const char* string) {
   m_pLastSymbol.reset();
   const char* colon = std::strchr(string, ':');
-  if (colon == nullptr) return kOk;
+  if (colon == nullptr) return Status::kOk;
   while (colon[1] == ':') {
     colon = std::strchr(colon + 2, ':');
-    if (colon == nullptr) return kFail;
+    if (colon == nullptr) return Status::kFail;
   }
   const char* name = StabSymbolName(string, colon);
-  if (name == nullptr) return kFail;
+  if (name == nullptr) return Status::kFail;
 
   char descriptor = colon[1];
   const char* cursor = colon + 2;
@@ -55,83 +110,43 @@ uint32_t C_ElfLoader::ParseStabString(uint8_t recordType, uint16_t, uint32_t val
     descriptor = 'l';
     cursor = colon + 1;
   }
-  m_Stab.descriptor = descriptor;
+  m_State.descriptor = descriptor;
 
-  uint16_t storage = kStorageAbsolute;
-  uint32_t high = value >> 16;
-  uint32_t low = value & 0xFFFF;
-  uint32_t bitOffset = 0;
-  switch (descriptor) {
-    case 'C':
-    case 'X':
-    case 'a':
-    case 'c':
-      return kOk;
-    case 'T':
-      if (*cursor == 't') ++cursor;
-      [[fallthrough]];
-    case 't':
-      return ParseType(name, cursor) != nullptr ? kOk : kFail;
-    case 'P':
-      if (recordType == kFunctionRecord) {
-        if (ParseType(nullptr, cursor) == nullptr) return kFail;
-        return ParseTypeList(cursor) ? kOk : kFail;
+  Location at;
+  switch (PlaceSymbol(descriptor, recordType, value, at)) {
+    case Placement::kIgnored:
+      return Status::kOk;
+    case Placement::kUnknown:
+      return Status::kFail;
+    case Placement::kTypeOnly:
+      if (descriptor == 'P') {  // a prototype: its result and parameter types
+        if (m_TypeParser.ParseType(nullptr, cursor) == nullptr) return Status::kFail;
+        return ParseTypeList(cursor) ? Status::kOk : Status::kFail;
       }
-      [[fallthrough]];
-    case 'R':
-    case 'r':
-      storage = kStorageRegister;
-      high = value;
-      low = 0;
+      if (descriptor == 'T' && *cursor == 't') ++cursor;
+      return m_TypeParser.ParseType(name, cursor) != nullptr ? Status::kOk : Status::kFail;
+    case Placement::kSymbol:
       break;
-    case 'F':
-    case 'f':
-    case 'S':
-    case 'V':
-    case 'v':
-      break;
-    case 'G':
-      high = m_Stab.unitStart >> 16;
-      low = 0;
-      break;
-    case 'p':
-      if (*cursor == 'F') ++cursor;
-      [[fallthrough]];
-    case 'l':
-    case 's':
-      storage = kStorageFrame;
-      high = 0;
-      low = value;
-      break;
-    default:
-      return kFail;
   }
 
-  C_Type* type = ParseType(nullptr, cursor);
-  if (type == nullptr) return kFail;
-  if ((descriptor == 'F' || descriptor == 'f') && !ParseTypeList(cursor)) return kFail;
-  if (descriptor == 'G') {
-    // The linker's symbol of a global carries its address: "_" and the name.
-    const std::string linkName = std::string("_") + name;
-    for (const auto& global : m_DeferredGlobalSymbols) {
-      if (global->m_Name != nullptr && linkName == global->m_Name) {
-        high = global->m_AddressHigh;
-        low = global->m_AddressLow;
-        bitOffset = global->m_BitOffset;
-        break;
-      }
-    }
-  }
+  if (descriptor == 'p' && *cursor == 'F') ++cursor;
+  C_Type* type = m_TypeParser.ParseType(nullptr, cursor);
+  if (type == nullptr) return Status::kFail;
+  if ((descriptor == 'F' || descriptor == 'f') && !ParseTypeList(cursor)) return Status::kFail;
 
   auto symbol = std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol);
-  if (symbol == nullptr) return kFail;
+  if (symbol == nullptr) return Status::kFail;
   symbol->m_Name = name;
   symbol->m_Type = type;
-  symbol->m_StorageClass = storage;
+  symbol->m_StorageClass = at.storage;
   symbol->m_MemSpace = m_DefaultMemSpace;
-  symbol->m_AddressHigh = high;
-  symbol->m_AddressLow = low;
-  symbol->m_BitOffset = bitOffset;
+  symbol->m_AddressHigh = at.high;
+  symbol->m_AddressLow = at.low;
+  if (descriptor == 'G') {
+    symbol->m_AddressHigh = m_State.unitStart >> 16;
+    symbol->m_AddressLow = 0;
+    TakeLinkerAddress(name, *symbol);
+  }
   m_pLastSymbol = std::move(symbol);
-  return kOk;
+  return Status::kOk;
 }

@@ -1,5 +1,7 @@
 // The stabs type-string reader. One recursive operation, ParseType, with one part per
 // type constructor; every part reads through the cursor and stops at the string's NUL.
+#include "stab/TypeParser.h"
+
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -10,7 +12,6 @@
 #include "database/Type.h"
 #include "database/TypeField.h"
 #include "database/TypeTable.h"
-#include "loader/ElfLoader.h"
 #include "util/MessageReporter.h"
 
 namespace {
@@ -80,7 +81,7 @@ uint32_t ReadArrayBound(const char*& cursor, bool& variable) {
     ++cursor;
     variable = true;
   }
-  return C_ElfLoader::ReadNumber(cursor);
+  return C_TypeParser::ReadNumber(cursor);
 }
 
 uint16_t KindBySize(const uint32_t (&limits)[3], uint32_t size, uint16_t firstKind) {
@@ -101,11 +102,11 @@ struct RangeShape {
 RangeShape ShapeOfRange(uint32_t lower, uint32_t upper) {
   if (upper == 0) {
     const uint32_t size = lower * 8;
-    return {KindBySize(C_ElfLoader::kFloatingKindLimits, size, kTypeFloat), kSigned, size};
+    return {KindBySize(C_TypeParser::kFloatingKindLimits, size, kTypeFloat), kSigned, size};
   }
   const auto bits = static_cast<uint32_t>(std::bit_width(upper));  // at most 32
   const uint32_t size = lower != 0 ? bits + 1 : bits;
-  return {KindBySize(C_ElfLoader::kIntegerKindLimits, size, kTypeChar),
+  return {KindBySize(C_TypeParser::kIntegerKindLimits, size, kTypeChar),
           lower != 0 ? kSigned : kUnsigned, size};
 }
 
@@ -122,7 +123,14 @@ class NestingLevel {
 };
 }  // namespace
 
-uint32_t C_ElfLoader::ReadNumber(const char*& cursor, bool* overflow) {
+C_TypeParser::C_TypeParser(C_TypeTable& types, C_StringTable& strings, bool wideCharacters)
+    : m_Types(types), m_Strings(strings), m_WideCharacters(wideCharacters) {}
+
+void C_TypeParser::StartSection() {
+  m_TypeBase = static_cast<int32_t>(m_Types.GetCount()) - 1;
+}
+
+uint32_t C_TypeParser::ReadNumber(const char*& cursor, bool* overflow) {
   if (overflow != nullptr) *overflow = false;
   const char* p = cursor;
   while (IsSpace(*p)) ++p;
@@ -154,7 +162,7 @@ uint32_t C_ElfLoader::ReadNumber(const char*& cursor, bool* overflow) {
   return negative ? 0u - result : result;
 }
 
-bool C_ElfLoader::ParseTypeNumber(const char*& cursor, TypeNumber& number) {
+bool C_TypeParser::ParseTypeNumber(const char*& cursor, TypeNumber& number) {
   if (!Consume(cursor, '(')) {
     number = {0, static_cast<int32_t>(ReadNumber(cursor))};
     return true;
@@ -167,26 +175,26 @@ bool C_ElfLoader::ParseTypeNumber(const char*& cursor, TypeNumber& number) {
   return true;
 }
 
-int32_t C_ElfLoader::TypeKey(int32_t index) const {
+int32_t C_TypeParser::TypeKey(int32_t index) const {
   return static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(m_TypeBase));
 }
 
-C_Type* C_ElfLoader::BoundType(int32_t key) const {
+C_Type* C_TypeParser::BoundType(int32_t key) const {
   const auto bound = m_TypeNumberMap.find(key);
   return bound != m_TypeNumberMap.end() ? bound->second : nullptr;
 }
 
-void C_ElfLoader::EnterType(C_Type* type, int32_t key) {
-  m_TypeTable->Insert(type);
+void C_TypeParser::EnterType(C_Type* type, int32_t key) {
+  m_Types.Insert(type);
   m_TypeNumberMap[key] = type;
 }
 
-C_Type* C_ElfLoader::InsertCheckedType(C_Type* type) {
+C_Type* C_TypeParser::InsertCheckedType(C_Type* type) {
   if (type == nullptr) {
     ReportMessage(kMsgNoText);
     return nullptr;
   }
-  if (m_TypeTable->Insert(type) == 0) {
+  if (m_Types.Insert(type) == 0) {
     ReportMessage(kMsgError, "m_TypeTable->Insert Error!");
     delete type;
     return nullptr;
@@ -194,10 +202,10 @@ C_Type* C_ElfLoader::InsertCheckedType(C_Type* type) {
   return type;
 }
 
-const char* C_ElfLoader::PoolText(const char* text, std::size_t length) {
+const char* C_TypeParser::PoolText(const char* text, std::size_t length) {
   char* copy =
       length < std::numeric_limits<uint32_t>::max()
-          ? static_cast<char*>(m_StringTable->AllocMemory(static_cast<uint32_t>(length + 1)))
+          ? static_cast<char*>(m_Strings.AllocMemory(static_cast<uint32_t>(length + 1)))
           : nullptr;
   if (copy == nullptr) {
     ReportMessage(kMsgError, "m_StringTable->AllocMemory error!");
@@ -208,9 +216,8 @@ const char* C_ElfLoader::PoolText(const char* text, std::size_t length) {
   return copy;
 }
 
-C_Type* C_ElfLoader::ParseType(const char* name, const char*& cursor, C_Type** out) {
+C_Type* C_TypeParser::ParseType(const char* name, const char*& cursor, C_Type** out) {
   if (out != nullptr) *out = nullptr;
-  if (m_TypeTable == nullptr || m_StringTable == nullptr) return nullptr;
   if (m_TypeDepth >= kMaxTypeDepth) return nullptr;
   const NestingLevel level(m_TypeDepth);
 
@@ -223,7 +230,7 @@ C_Type* C_ElfLoader::ParseType(const char* name, const char*& cursor, C_Type** o
   return ParseTypeDefinition(name, number, cursor);
 }
 
-C_Type* C_ElfLoader::ParseReference(const char* name, int32_t key) {
+C_Type* C_TypeParser::ParseReference(const char* name, int32_t key) {
   C_Type* bound = BoundType(key);
   if (name == nullptr || *name == '\0' || bound == nullptr) return bound;
   // A typedef of a known type: a record of its own under the new name, not bound.
@@ -232,7 +239,7 @@ C_Type* C_ElfLoader::ParseReference(const char* name, int32_t key) {
   return InsertCheckedType(new (std::nothrow) C_Type(*bound, pooledName));
 }
 
-C_Type* C_ElfLoader::ParseTypeDefinition(const char* name, const TypeNumber& number,
+C_Type* C_TypeParser::ParseTypeDefinition(const char* name, const TypeNumber& number,
                                          const char*& cursor) {
   const char descriptor = *cursor;
   if (descriptor == '\0') return nullptr;
@@ -281,12 +288,12 @@ C_Type* C_ElfLoader::ParseTypeDefinition(const char* name, const TypeNumber& num
   return Bind(key, ParseType(nullptr, cursor));
 }
 
-C_Type* C_ElfLoader::Bind(int32_t key, C_Type* type) {
+C_Type* C_TypeParser::Bind(int32_t key, C_Type* type) {
   if (type != nullptr) m_TypeNumberMap[key] = type;
   return type;
 }
 
-C_Type* C_ElfLoader::MakeVoidType(int32_t key) {
+C_Type* C_TypeParser::MakeVoidType(int32_t key) {
   C_Type* record = InsertCheckedType(new (std::nothrow)
                                          C_Type("void", nullptr, kTypeArray, kUnsigned, kVoidSize));
   if (record == nullptr) return nullptr;
@@ -296,14 +303,14 @@ C_Type* C_ElfLoader::MakeVoidType(int32_t key) {
   return record;
 }
 
-C_Type* C_ElfLoader::ParsePointer(int32_t key, const char*& cursor) {
+C_Type* C_TypeParser::ParsePointer(int32_t key, const char*& cursor) {
   std::unique_ptr<C_Type> pointer(
       new (std::nothrow) C_Type("", nullptr, kTypePointer, kNeitherSign, kPointerSize));
   if (pointer == nullptr) return nullptr;
   // A pointer whose key is the index it is about to get is entered before its target
   // is read, so that the target may name the pointer itself. A target that cannot be
   // read leaves the pointer without one.
-  if (static_cast<uint32_t>(key) == m_TypeTable->GetCount()) {
+  if (static_cast<uint32_t>(key) == m_Types.GetCount()) {
     C_Type* record = pointer.release();
     EnterType(record, key);
     record->m_BaseType = ParseType(nullptr, cursor);
@@ -315,7 +322,7 @@ C_Type* C_ElfLoader::ParsePointer(int32_t key, const char*& cursor) {
   return record;
 }
 
-C_Type* C_ElfLoader::ParseRange(const char* name, int32_t key, const char*& cursor) {
+C_Type* C_TypeParser::ParseRange(const char* name, int32_t key, const char*& cursor) {
   // The range's own number, possibly defined right here; that type is not kept.
   const char* own = cursor;
   TypeNumber ownNumber;
@@ -347,7 +354,7 @@ C_Type* C_ElfLoader::ParseRange(const char* name, int32_t key, const char*& curs
   return record;
 }
 
-C_Type* C_ElfLoader::ParseArray(int32_t key, const char*& cursor) {
+C_Type* C_TypeParser::ParseArray(int32_t key, const char*& cursor) {
   // Index type number 0 stands for the built-in "int". The index type is not kept.
   const char* index = cursor;
   TypeNumber indexNumber;
@@ -385,7 +392,7 @@ C_Type* C_ElfLoader::ParseArray(int32_t key, const char*& cursor) {
   return record;
 }
 
-C_Type* C_ElfLoader::ParseEnum(const char*& cursor) {
+C_Type* C_TypeParser::ParseEnum(const char*& cursor) {
   if (*cursor == '-') {
     const char* colon = std::strchr(cursor, ':');
     if (colon == nullptr) return nullptr;
@@ -403,14 +410,14 @@ C_Type* C_ElfLoader::ParseEnum(const char*& cursor) {
   return BoundType(kBuiltinIntKey);
 }
 
-C_Type* C_ElfLoader::MakeFunctionType(C_Type* result) {
+C_Type* C_TypeParser::MakeFunctionType(C_Type* result) {
   auto* record =
       new (std::nothrow) C_Type("", result, kTypeFunction, kFunctionFlags, kFunctionSize);
-  if (record != nullptr) m_TypeTable->Insert(record);
+  if (record != nullptr) m_Types.Insert(record);
   return record;
 }
 
-C_Type* C_ElfLoader::ParseStruct(const char* name, char descriptor, int32_t key,
+C_Type* C_TypeParser::ParseStruct(const char* name, char descriptor, int32_t key,
                                  const char*& cursor) {
   const uint16_t kind = descriptor == 'u' ? kTypeUnion : kTypeStruct;
   const uint32_t bytes = ReadNumber(cursor);
@@ -424,7 +431,7 @@ C_Type* C_ElfLoader::ParseStruct(const char* name, char descriptor, int32_t key,
   return record;
 }
 
-bool C_ElfLoader::ParseFields(C_Type& record, const char*& cursor) {
+bool C_TypeParser::ParseFields(C_Type& record, const char*& cursor) {
   uint32_t members = 0;
   while (*cursor != ';') {
     const char* colon = std::strchr(cursor, ':');
@@ -438,7 +445,7 @@ bool C_ElfLoader::ParseFields(C_Type& record, const char*& cursor) {
   return true;
 }
 
-bool C_ElfLoader::ParseField(C_Type& record, const char* colon, const char*& cursor) {
+bool C_TypeParser::ParseField(C_Type& record, const char* colon, const char*& cursor) {
   const char* name = PoolText(cursor, static_cast<std::size_t>(colon - cursor));
   if (name == nullptr) return false;
   cursor = colon + 1;
@@ -456,7 +463,7 @@ bool C_ElfLoader::ParseField(C_Type& record, const char* colon, const char*& cur
       new (std::nothrow) C_TypeField{name, type, type->GetFlags(), bitCount, bitOffset, nullptr});
 }
 
-C_Type* C_ElfLoader::ParseCrossReference(const char* name, int32_t key, const char*& cursor) {
+C_Type* C_TypeParser::ParseCrossReference(const char* name, int32_t key, const char*& cursor) {
   // "s", "u" or "e": whichever it names, the record stays incomplete.
   if (*cursor == '\0') return nullptr;
   const char* colon = EndOfCrossReferenceName(cursor + 1);

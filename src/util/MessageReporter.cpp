@@ -47,6 +47,11 @@ uint32_t ReportMessage(unsigned id, ...) {
   return 0;
 }
 
+Status ReportError(const char* text) {
+  ReportMessage(kMsgError, text);
+  return Status::kFail;
+}
+
 void WriteMessageLine(const char* format, ...) {
   va_list args;
   va_start(args, format);

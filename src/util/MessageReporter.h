@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "util/Status.h"
+
 // Message ids of the table in resources/messages.def.
 enum MessageId : uint16_t {
   kMsgOpenFile = 1,
@@ -20,6 +22,10 @@ enum MessageId : uint16_t {
 // message sink verbatim. 0 when the id has a text, 0x80004005 when it has none. The
 // id is 16 bits wide; it is passed as unsigned, the type it is promoted to anyway.
 uint32_t ReportMessage(unsigned id, ...);
+
+// Reports text through message 256 ("ERROR : %s") and answers the failure; what the
+// failure resets is the caller's business.
+Status ReportError(const char* text);
 
 // Writes text to the message sink as it is (the handlers' "i = %d" lines).
 void WriteMessageLine(const char* format, ...);

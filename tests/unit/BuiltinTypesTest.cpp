@@ -7,7 +7,9 @@
 #include "LoaderTestSupport.h"
 #include "database/Type.h"
 #include "database/TypeTable.h"
+#include "database/StringTable.h"
 #include "loader/ElfLoader.h"
+#include "stab/TypeParser.h"
 
 namespace {
 using namespace ocdtest;
@@ -17,19 +19,16 @@ constexpr uint32_t kUnsigned = DBGINFO_TYPE_UNSIGNED;
 constexpr uint32_t kBuiltinCount = 11;
 
 struct BuiltinLoad {
-  explicit BuiltinLoad(int32_t family = 0) {
-    loader.m_ChipFamily = family;
-    loader.m_TypeTable = &table;
-  }
   C_Type* Record(uint32_t index) { return static_cast<C_Type*>(table.GetType(index)); }
 
+  C_StringTable strings;
   C_TypeTable table;
-  C_ElfLoader loader;
+  C_TypeParser parser{table, strings};
 };
 
 TEST(BuiltinTypes, TheElevenRows) {
   BuiltinLoad b;
-  ASSERT_EQ(b.loader.InitialTypeTable(), C_ElfLoader::kOk);
+  ASSERT_EQ(b.parser.InitialTypeTable(), C_ElfLoader::kOk);
   ASSERT_EQ(b.table.GetCount(), kBuiltinCount);
 
   const struct {
@@ -54,7 +53,7 @@ TEST(BuiltinTypes, TheElevenRows) {
     SCOPED_TRACE("key " + std::to_string(key));
     C_Type* type = b.Record(key);
     ASSERT_NE(type, nullptr);
-    EXPECT_EQ(b.loader.m_TypeNumberMap.at(static_cast<int32_t>(key)), type);
+    EXPECT_EQ(b.parser.m_TypeNumberMap.at(static_cast<int32_t>(key)), type);
     EXPECT_STREQ(type->GetName(), rows[key].name);
     EXPECT_EQ(type->GetKind(), rows[key].kind);
     EXPECT_EQ(type->GetFlags(), rows[key].flags);
@@ -64,13 +63,13 @@ TEST(BuiltinTypes, TheElevenRows) {
       EXPECT_EQ(type->GetBaseType(), nullptr);
     }
   }
-  EXPECT_EQ(b.loader.m_TypeNumberMap.size(), kBuiltinCount);
+  EXPECT_EQ(b.parser.m_TypeNumberMap.size(), kBuiltinCount);
 }
 
 TEST(BuiltinTypes, VoidIsAnArrayOfTheUnsignedCharOfItsRun) {
   BuiltinLoad b;
-  ASSERT_EQ(b.loader.InitialTypeTable(), C_ElfLoader::kOk);
-  ASSERT_EQ(b.loader.InitialTypeTable(), C_ElfLoader::kOk);
+  ASSERT_EQ(b.parser.InitialTypeTable(), C_ElfLoader::kOk);
+  ASSERT_EQ(b.parser.InitialTypeTable(), C_ElfLoader::kOk);
   for (uint32_t run = 0; run < 2; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     C_Type* voidType = b.Record(run * kBuiltinCount + 2);
@@ -83,31 +82,34 @@ TEST(BuiltinTypes, VoidIsAnArrayOfTheUnsignedCharOfItsRun) {
 }
 
 TEST(BuiltinTypes, CharacterSizeByChipFamily) {
+  OcdWriter w;
+  w.AddProgramData(".text", 0x12000, 0x10, 1);
   for (int32_t family = 0; family <= 11; ++family) {
     SCOPED_TRACE("family " + std::to_string(family));
-    BuiltinLoad b(family);
-    ASSERT_EQ(b.loader.InitialTypeTable(), C_ElfLoader::kOk);
+    DirectLoad load(family);
+    ASSERT_EQ(load.Run(w), C_ElfLoader::kOk);
+    I_TypeTable& table = load.db.m_TypeTable;
     const uint32_t charSize = family == 3 || family == 4 ? 16 : 8;
-    EXPECT_EQ(b.Record(0)->GetSize(), charSize);
-    EXPECT_EQ(b.Record(1)->GetSize(), charSize);
-    EXPECT_EQ(b.Record(2)->GetSize(), 20u);  // "void" keeps its size
-    EXPECT_EQ(b.Record(3)->GetSize(), 16u);
+    EXPECT_EQ(table.GetType(0)->GetSize(), charSize);
+    EXPECT_EQ(table.GetType(1)->GetSize(), charSize);
+    EXPECT_EQ(table.GetType(2)->GetSize(), 20u);  // "void" keeps its size
+    EXPECT_EQ(table.GetType(3)->GetSize(), 16u);
   }
 }
 
 TEST(BuiltinTypes, EveryRunAppendsAndRebinds) {
   BuiltinLoad b;
-  ASSERT_EQ(b.loader.InitialTypeTable(), C_ElfLoader::kOk);
+  ASSERT_EQ(b.parser.InitialTypeTable(), C_ElfLoader::kOk);
   C_Type* firstRunChar = b.Record(0);
-  b.loader.m_TypeNumberMap[42] = firstRunChar;  // a stab type number of the first run
-  ASSERT_EQ(b.loader.InitialTypeTable(), C_ElfLoader::kOk);
+  b.parser.m_TypeNumberMap[42] = firstRunChar;  // a stab type number of the first run
+  ASSERT_EQ(b.parser.InitialTypeTable(), C_ElfLoader::kOk);
 
   ASSERT_EQ(b.table.GetCount(), 2 * kBuiltinCount);
   EXPECT_EQ(b.Record(0), firstRunChar);
-  EXPECT_EQ(b.loader.m_TypeNumberMap.size(), kBuiltinCount);
+  EXPECT_EQ(b.parser.m_TypeNumberMap.size(), kBuiltinCount);
   for (uint32_t key = 0; key < kBuiltinCount; ++key) {
     SCOPED_TRACE("key " + std::to_string(key));
-    EXPECT_EQ(b.loader.m_TypeNumberMap.at(static_cast<int32_t>(key)),
+    EXPECT_EQ(b.parser.m_TypeNumberMap.at(static_cast<int32_t>(key)),
               b.Record(kBuiltinCount + key));
     EXPECT_STREQ(b.Record(kBuiltinCount + key)->GetName(), b.Record(key)->GetName());
     EXPECT_EQ(b.Record(kBuiltinCount + key)->GetFlags(), b.Record(key)->GetFlags());
@@ -116,8 +118,8 @@ TEST(BuiltinTypes, EveryRunAppendsAndRebinds) {
 
 TEST(BuiltinTypes, LookupsAnswerTheFirstRun) {
   BuiltinLoad b;
-  ASSERT_EQ(b.loader.InitialTypeTable(), C_ElfLoader::kOk);
-  ASSERT_EQ(b.loader.InitialTypeTable(), C_ElfLoader::kOk);
+  ASSERT_EQ(b.parser.InitialTypeTable(), C_ElfLoader::kOk);
+  ASSERT_EQ(b.parser.InitialTypeTable(), C_ElfLoader::kOk);
   const struct {
     const char* name;
     uint32_t flags;

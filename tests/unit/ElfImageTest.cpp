@@ -29,9 +29,9 @@ TEST(LoadElf, SecondReadReplacesTheFirstImage) {
             C_ElfLoader::kOk);
   ASSERT_EQ(loader.LoadELF(dir.File("b.ocd"), 0, static_cast<uint32_t>(second.size())),
             C_ElfLoader::kOk);
-  EXPECT_EQ(loader.m_Image.Bytes(), second);
-  EXPECT_EQ(loader.m_pElfHeader, loader.m_Image.Bytes().data());
-  EXPECT_EQ(loader.m_pFile, nullptr);
+  const ByteView image = loader.m_Image.View();
+  EXPECT_EQ(std::vector<uint8_t>(image.data(), image.data() + image.size()), second);
+  EXPECT_EQ(loader.m_pElfHeader, image.data());
 }
 
 struct ReadFailure {
@@ -75,7 +75,6 @@ TEST(LoadElf, FailuresAreReportedAndLeaveNothingBehind) {
     EXPECT_EQ(messages.Text(), expected);
     EXPECT_FALSE(loader.m_Image.IsLoaded());
     EXPECT_EQ(loader.m_pElfHeader, nullptr);
-    EXPECT_EQ(loader.m_pFile, nullptr);
     EXPECT_EQ(loader.m_ScopeTable, nullptr);
     EXPECT_EQ(loader.m_StringTable, nullptr);
   }
@@ -84,7 +83,7 @@ TEST(LoadElf, FailuresAreReportedAndLeaveNothingBehind) {
 // The image is whatever the file holds; nothing it says may lead a read outside it.
 class ElfImageBounds : public ::testing::Test {
  protected:
-  void Use(const OcdWriter& w) { image.Bytes() = w.Build(); }
+  void Use(const OcdWriter& w) { image.Own(w.Build()); }
   ElfImage image;
 };
 
@@ -109,7 +108,7 @@ TEST_F(ElfImageBounds, ContentsOutsideTheImageAreAbsent) {
   section.offset = 0xFFFFFFF0;  // offset + size wraps in 32 bits
   section.size = 0x20;
   EXPECT_FALSE(image.Contents(section).has_value());
-  section.offset = static_cast<uint32_t>(image.Bytes().size()) - 4;
+  section.offset = static_cast<uint32_t>(image.View().size()) - 4;
   section.size = 5;
   EXPECT_FALSE(image.Contents(section).has_value());
   section.size = 4;

@@ -18,20 +18,22 @@
 
 namespace ocdtest {
 
-// The load driver run on an image written to a scratch folder, with the loader and
+// The load driver run on an image in memory, as if it were the object file "prog.ocd"
+// of a scratch folder (where a test may put stab or symbol files), with the loader and
 // the database left for inspection afterwards.
 class DirectLoad {
  public:
   explicit DirectLoad(int32_t family = 0) { loader.m_ChipFamily = family; }
 
-  uint32_t Run(const std::vector<uint8_t>& image) {
-    WriteFile(path, image);
-    return loader.Load(path, db);
+  Status Run(std::vector<uint8_t> bytes) {
+    image = std::move(bytes);
+    return loader.LoadFromMemory(ByteView(image.data(), image.size()), path, db);
   }
-  uint32_t Run(const OcdWriter& writer) { return Run(writer.Build()); }
+  Status Run(const OcdWriter& writer) { return Run(writer.Build()); }
 
   ScratchDir dir;
   std::string path = dir.File("prog.ocd");
+  std::vector<uint8_t> image;
   C_DBGInfoDB db;
   C_ElfLoader loader;  // declared after db: gone before the tables it points at
 };

@@ -8,6 +8,7 @@
 
 #include "LoaderTestSupport.h"
 #include "database/FunctionEntry.h"
+#include "stab/StabSectionParser.h"
 #include "database/FunctionGroup.h"
 #include "database/Type.h"
 
@@ -80,7 +81,7 @@ class StabParser : public ::testing::Test {
   // The code sections' scopes come first among the global scope's children, so the
   // host's FindScope meets them before the scopes of the stab sections: look in the
   // scopes of the latest file instead, the way FindScope walks.
-  C_Scope* FileScope() { return load->loader.m_Stab.fileScope; }
+  C_Scope* FileScope() { return load->loader.m_StabParser->State().fileScope; }
   C_Scope* ScopeAt(uint32_t bank, uint32_t offset) {
     C_Scope* found = nullptr;
     for (C_Scope* s = FileScope(); s != nullptr;) {

@@ -116,7 +116,7 @@ TEST(SymtabHandler, MemorySpaceAndAddressOfAGlobal) {
     EXPECT_EQ(s->m_BitOffset, 0u);
     ASSERT_NE(s->m_Type, nullptr);
     EXPECT_STREQ(s->m_Type->GetName(), "char");
-    EXPECT_EQ(s->m_Type, l.load->loader.m_TypeNumberMap.at(1));
+    EXPECT_EQ(s->m_Type, l.load->loader.BoundType(1));
   }
 }
 

@@ -12,7 +12,7 @@
 #include "database/StringTable.h"
 #include "database/Type.h"
 #include "database/TypeTable.h"
-#include "loader/ElfLoader.h"
+#include "stab/TypeParser.h"
 
 namespace {
 
@@ -25,31 +25,29 @@ constexpr int32_t kNoKey = INT32_MIN;
 // Defines (0,1), bound at key 11, as a 16-bit signed "int".
 constexpr const char* kDefineInt = "(0,1)=r(0,1);-32768;32767;";
 
-// A loader as the stab section parser leaves it at the start of its first section:
+// A type parser as the stab section parser leaves it at the start of its first section:
 // the type base taken, then the built-in types entered again.
 struct TypeStrings {
   TypeStrings() {
-    loader.m_TypeTable = &types;
-    loader.m_StringTable = &strings;
-    loader.InitialTypeTable();
-    loader.m_TypeBase = static_cast<int32_t>(types.GetCount()) - 1;
-    loader.InitialTypeTable();
+    (void)parser.InitialTypeTable();
+    parser.StartSection();
+    (void)parser.InitialTypeTable();
   }
 
   C_Type* Parse(const char* text, const char* name = nullptr) {
     const char* cursor = text;
-    C_Type* type = loader.ParseType(name, cursor);
+    C_Type* type = parser.ParseType(name, cursor);
     rest = cursor;
     return type;
   }
   C_Type* Bound(int32_t key) const {
-    const auto bound = loader.m_TypeNumberMap.find(key);
-    return bound != loader.m_TypeNumberMap.end() ? bound->second : nullptr;
+    const auto bound = parser.m_TypeNumberMap.find(key);
+    return bound != parser.m_TypeNumberMap.end() ? bound->second : nullptr;
   }
 
   C_StringTable strings;
   C_TypeTable types;
-  C_ElfLoader loader;  // declared last: gone before the tables it points at
+  C_TypeParser parser{types, strings};  // declared last: gone before its tables
   const char* rest = nullptr;
 };
 
@@ -239,7 +237,7 @@ TEST(TypeParser, AFunctionTypeIsNotBound) {
 TEST(TypeParser, PointerEnteredBeforeItsTargetWhenItsKeyIsTheCount) {
   TypeStrings t;
   const uint32_t count = t.types.GetCount();
-  t.loader.m_TypeBase = static_cast<int32_t>(count) - 6;
+  t.parser.m_TypeBase = static_cast<int32_t>(count) - 6;
   C_Type* self = t.Parse("(0,6)=*(0,6)");
   ASSERT_NE(self, nullptr);
   EXPECT_EQ(t.types.GetType(count), self);
@@ -249,7 +247,7 @@ TEST(TypeParser, PointerEnteredBeforeItsTargetWhenItsKeyIsTheCount) {
   // Its target, defined inline, comes after it in the table.
   TypeStrings u;
   const uint32_t before = u.types.GetCount();
-  u.loader.m_TypeBase = static_cast<int32_t>(before) - 6;
+  u.parser.m_TypeBase = static_cast<int32_t>(before) - 6;
   C_Type* pointer = u.Parse("(0,6)=*(0,7)=r(0,7);0;255;");
   ASSERT_NE(pointer, nullptr);
   EXPECT_EQ(u.types.GetType(before), pointer);
@@ -283,12 +281,12 @@ TEST(TypeParser, ARangeAlreadyBoundIsAnsweredAgain) {
   EXPECT_EQ(t.Parse("(0,1)=r(0,1);0;255;", "other"), first);
   EXPECT_EQ(t.types.GetCount(), count);
   // The bounds of the last range read are kept all the same.
-  EXPECT_EQ(t.loader.m_LowerBoundary.m_Value, 0u);
-  EXPECT_EQ(t.loader.m_UpperBoundary.m_Value, 255u);
+  EXPECT_EQ(t.parser.m_LowerBoundary.m_Value, 0u);
+  EXPECT_EQ(t.parser.m_UpperBoundary.m_Value, 255u);
   t.Parse("(0,2)=r(0,2);-32768;32767;");
-  EXPECT_EQ(t.loader.m_LowerBoundary.m_Value, 0xFFFF8000u);
-  EXPECT_EQ(t.loader.m_LowerBoundary.m_Mode, 0u);
-  EXPECT_EQ(t.loader.m_UpperBoundary.m_Value, 32767u);
+  EXPECT_EQ(t.parser.m_LowerBoundary.m_Value, 0xFFFF8000u);
+  EXPECT_EQ(t.parser.m_LowerBoundary.m_Mode, 0u);
+  EXPECT_EQ(t.parser.m_UpperBoundary.m_Value, 32767u);
 }
 
 TEST(TypeParser, StructureFieldsInDeclarationOrder) {
@@ -463,11 +461,11 @@ TEST(TypeParser, MalformedStringsFailWithinTheirText) {
     TypeStrings t;
     C_Type* out = reinterpret_cast<C_Type*>(&t);
     const char* cursor = text;
-    EXPECT_EQ(t.loader.ParseType("n", cursor, &out), nullptr);
+    EXPECT_EQ(t.parser.ParseType("n", cursor, &out), nullptr);
     EXPECT_EQ(out, nullptr);
     EXPECT_GE(cursor, text);
     EXPECT_LE(cursor, text + std::strlen(text));
-    EXPECT_EQ(t.loader.m_TypeDepth, 0u);
+    EXPECT_EQ(t.parser.m_TypeDepth, 0u);
   }
 }
 
@@ -481,7 +479,7 @@ std::string NestedArrays(uint32_t depth) {
 TEST(TypeParser, NestingPastTheLimitFails) {
   {
     TypeStrings t;
-    const uint32_t depth = C_ElfLoader::kMaxTypeDepth - 1;
+    const uint32_t depth = C_TypeParser::kMaxTypeDepth - 1;
     I_Type* type = t.Parse(NestedArrays(depth).c_str());
     uint32_t arrays = 0;
     for (; type != nullptr && type->GetKind() == kTypeArray && arrays <= depth; ++arrays)
@@ -489,12 +487,12 @@ TEST(TypeParser, NestingPastTheLimitFails) {
     EXPECT_EQ(arrays, depth);
     EXPECT_EQ(type, t.Bound(7));
   }
-  for (const uint32_t depth : {C_ElfLoader::kMaxTypeDepth, 100000u}) {
+  for (const uint32_t depth : {C_TypeParser::kMaxTypeDepth, 100000u}) {
     SCOPED_TRACE(depth);
     TypeStrings t;
     EXPECT_EQ(t.Parse(NestedArrays(depth).c_str()), nullptr);
-    EXPECT_EQ(t.loader.m_TypeDepth, 0u);
-    EXPECT_NE(t.Parse(kDefineInt), nullptr);  // the loader reads on afterwards
+    EXPECT_EQ(t.parser.m_TypeDepth, 0u);
+    EXPECT_NE(t.Parse(kDefineInt), nullptr);  // the parser reads on afterwards
   }
 }
 
@@ -533,7 +531,7 @@ TEST(TypeParser, ReadNumberAsStrtoulWithBaseZeroIn32Bits) {
     SCOPED_TRACE(c.text);
     const char* cursor = c.text;
     bool overflow = !c.overflow;
-    EXPECT_EQ(C_ElfLoader::ReadNumber(cursor, &overflow), c.value);
+    EXPECT_EQ(C_TypeParser::ReadNumber(cursor, &overflow), c.value);
     EXPECT_EQ(overflow, c.overflow);
     EXPECT_EQ(static_cast<size_t>(cursor - c.text), c.read);
   }
@@ -555,8 +553,8 @@ TEST(TypeParser, TypeNumbers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const char* cursor = c.text;
-    C_ElfLoader::TypeNumber number;
-    ASSERT_EQ(C_ElfLoader::ParseTypeNumber(cursor, number), c.ok);
+    C_TypeParser::TypeNumber number;
+    ASSERT_EQ(C_TypeParser::ParseTypeNumber(cursor, number), c.ok);
     if (!c.ok) continue;
     EXPECT_EQ(number.file, c.file);
     EXPECT_EQ(number.index, c.index);

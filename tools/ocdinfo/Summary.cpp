@@ -14,7 +14,8 @@ namespace {
 bool ReadImage(const std::string& path, ElfImage& image) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  image.Bytes().assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  image.Own(std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()));
   return image.View().size() >= elf::kHeaderSize;
 }
 

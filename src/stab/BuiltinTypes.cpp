@@ -3,7 +3,7 @@
 
 #include "database/Type.h"
 #include "database/TypeTable.h"
-#include "loader/ElfLoader.h"
+#include "stab/TypeParser.h"
 #include "util/MessageReporter.h"
 
 namespace {
@@ -38,13 +38,9 @@ constexpr BuiltinType kBuiltinTypes[] = {
 };
 }  // namespace
 
-// Appends the eleven built-in types and binds type numbers 0 to 10 to them. Every run
-// makes new records: the earlier ones stay in the table but lose their numbers.
-uint32_t C_ElfLoader::InitialTypeTable() {
+Status C_TypeParser::InitialTypeTable() {
   m_TypeNumberMap.clear();
-  if (m_TypeTable == nullptr) return kFail;
-  // The two DSP families (3 and 4) have 16-bit characters.
-  const uint32_t charSize = IsFamily(3) || IsFamily(4) ? kDspCharSize : kByteCharSize;
+  const uint32_t charSize = m_WideCharacters ? kDspCharSize : kByteCharSize;
 
   for (int32_t key = 0; key < static_cast<int32_t>(std::size(kBuiltinTypes)); ++key) {
     const BuiltinType& row = kBuiltinTypes[key];
@@ -53,19 +49,19 @@ uint32_t C_ElfLoader::InitialTypeTable() {
         C_Type(row.name, base, row.kind, row.flags, row.size == kCharSize ? charSize : row.size);
     if (type == nullptr) {
       ReportMessage(kMsgNoText);
-      return kFail;
+      return Status::kFail;
     }
     type->m_UpperBound = row.upperBound;
     type->m_LowerBound = 0;
 
-    const uint32_t inserted = m_TypeTable->Insert(type);
+    const uint32_t inserted = m_Types.Insert(type);
     m_TypeNumberMap[key] = type;
     if (inserted == 0) {
       ReportMessage(kMsgError, "m_TypeTable->Insert Error!");
       m_TypeNumberMap.erase(key);  // no binding to a destroyed record
       delete type;
-      return kFail;
+      return Status::kFail;
     }
   }
-  return kOk;
+  return Status::kOk;
 }
