@@ -7,12 +7,15 @@ ASAN_BUILD ?= build-asan
 WIN_BUILD  ?= build-win
 GENERATOR  ?= Ninja
 CTEST      = ctest --output-on-failure --timeout 300 -j 2
+# make test builds with warnings as errors; make demo does not stop a newcomer on one.
+WERROR     = -DDBGINFO_WERROR=OFF
 
 .PHONY: demo test deps deps-windows build build-asan build-win test-native test-asan test-windows clean
 
 demo: build
 	$(BUILD)/tools/ocdinfo/ocdinfo summary $(BUILD)/examples/demo/demo.ocd
 
+test: WERROR = -DDBGINFO_WERROR=ON
 test: test-native test-asan test-windows
 
 deps:
@@ -22,16 +25,17 @@ deps-windows:
 	@sh cmake/install-deps.sh windows
 
 build: deps
-	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
 	cmake --build $(BUILD)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDBGINFO_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DDBGINFO_SANITIZE=ON \
+	      $(WERROR)
 	cmake --build $(ASAN_BUILD)
 
 build-win: deps-windows
 	cmake -S . -B $(WIN_BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-	      -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
+	      -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake $(WERROR)
 	cmake --build $(WIN_BUILD)
 
 test-native: build

@@ -33,7 +33,7 @@ void TouchScopes(const C_Scope* root) {
 }
 
 void TouchFunctions(const C_FunctionTable& functions) {
-  for (const C_FunctionGroup* group : functions.GetGroups())
+  for (const auto& group : functions.GetGroups())
     for (const C_FunctionEntry* entry : group->m_Entries) {
       (void)std::strlen(entry->m_Name);
       for (const auto& parameter : entry->m_Parameters) {

@@ -7,7 +7,7 @@
 
 #include "database/FunctionEntry.h"
 
-// A plain record: the function table owns the group and deletes its entries.
+// A plain record, owned by the function table; its entries are the table's too.
 struct C_FunctionGroup {
   explicit C_FunctionGroup(uint32_t key) : m_Key(key) {}
 

@@ -1,36 +1,23 @@
 #include "database/FunctionTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
-C_FunctionTable::~C_FunctionTable() {
-  for (C_FunctionGroup* group : m_Groups) {
-    for (C_FunctionEntry* entry : group->m_Entries) delete entry;
-    delete group;
-  }
-}
+C_FunctionTable::~C_FunctionTable() = default;
 
 C_FunctionGroup* C_FunctionTable::FindGroup(uint32_t bank, bool create) {
   if (m_LastGroup != nullptr && m_LastGroup->m_Key == bank) return m_LastGroup;
-  int64_t lo = 0;
-  int64_t hi = static_cast<int64_t>(m_Groups.size()) - 1;
-  while (lo <= hi) {
-    const int64_t mid = (lo + hi) / 2;
-    const uint32_t key = m_Groups[mid]->m_Key;
-    if (bank < key) {
-      hi = mid - 1;
-    } else if (bank > key) {
-      lo = mid + 1;
-    } else {
-      m_LastGroup = m_Groups[mid];
-      return m_LastGroup;
-    }
+  const auto at = std::lower_bound(
+      m_Groups.begin(), m_Groups.end(), bank,
+      [](const std::unique_ptr<C_FunctionGroup>& group, uint32_t key) { return group->m_Key < key; });
+  if (at != m_Groups.end() && (*at)->m_Key == bank) {
+    m_LastGroup = at->get();
+    return m_LastGroup;
   }
   if (!create) return nullptr;
-  auto* group = new C_FunctionGroup(bank);
-  m_Groups.insert(m_Groups.begin() + lo, group);
-  m_LastGroup = group;
-  return group;
+  m_LastGroup = m_Groups.insert(at, std::make_unique<C_FunctionGroup>(bank))->get();
+  return m_LastGroup;
 }
 
 uint32_t C_FunctionTable::FindByAddress(uint32_t bank, uint32_t offset, I_FunctionEntry** entry) {
@@ -81,6 +68,7 @@ C_FunctionEntry* C_FunctionTable::AddFunction(const char* name, uint32_t beginBa
 
 uint32_t C_FunctionTable::InsertByAddress(C_FunctionEntry* entry) {
   if (entry == nullptr) return DBGINFO_NOT_FOUND;
+  m_Owned.emplace_back(entry);
   FindGroup(entry->m_BeginBank, true)->File(entry);
   ++m_EntryCount;
   return DBGINFO_FOUND;
@@ -94,14 +82,14 @@ bool C_FunctionTable::InsertByName(C_FunctionEntry* entry) {
 }
 
 void C_FunctionTable::IndexAllNames() {
-  for (C_FunctionGroup* group : m_Groups)
+  for (const auto& group : m_Groups)
     for (C_FunctionEntry* entry : group->m_Entries)
       if (entry->m_Name != nullptr) m_NameIndex.Insert(entry);
 }
 
 void C_FunctionTable::Print() const {
   std::printf("Print function table:\n");
-  for (const C_FunctionGroup* group : m_Groups) {
+  for (const auto& group : m_Groups) {
     for (const C_FunctionEntry* entry : group->m_Entries) entry->Print();
     std::printf("-------------------------\n");
   }

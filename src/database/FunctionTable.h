@@ -4,6 +4,7 @@
 #define DBGINFO_DATABASE_FUNCTIONTABLE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "database/FunctionEntry.h"
@@ -23,7 +24,7 @@ class C_FunctionTable : public I_FunctionTable {
   uint32_t FindByAddress(uint32_t bank, uint32_t offset, I_FunctionEntry** entry) override;
   // name is only read.
   uint32_t FindByName(const char* name, I_FunctionEntry** entry) override;
-  // Deletes every entry; the name index frees only its nodes.
+  // The name index frees only its nodes; the entries go with the table.
   virtual ~C_FunctionTable();
 
   // Makes an entry (its name stays in the string pool) and files it by address only.
@@ -45,12 +46,13 @@ class C_FunctionTable : public I_FunctionTable {
   // Number of entries filed by address.
   uint32_t GetCount() const { return m_EntryCount; }
   // The banks in ascending order, each with its entries in address order.
-  const std::vector<C_FunctionGroup*>& GetGroups() const { return m_Groups; }
+  const std::vector<std::unique_ptr<C_FunctionGroup>>& GetGroups() const { return m_Groups; }
 
  private:
   C_FunctionGroup* FindGroup(uint32_t bank, bool create);
 
-  std::vector<C_FunctionGroup*> m_Groups;  // ascending by key, keys unique
+  std::vector<std::unique_ptr<C_FunctionEntry>> m_Owned;  // every entry, in filing order
+  std::vector<std::unique_ptr<C_FunctionGroup>> m_Groups;  // ascending by key, keys unique
   // Consecutive look-ups and insertions in one bank skip the bank search.
   C_FunctionGroup* m_LastGroup = nullptr;
   C_HashFunc m_NameIndex;

@@ -1,5 +1,7 @@
 #include "database/LineBank.h"
 
+#include <algorithm>
+
 void C_Section::Append(LineRecord* record) {
   m_Records.push_back(record);
   m_Lines.insert(record->line);
@@ -21,17 +23,13 @@ const LineRecord* C_Section::Find(uint32_t offset) const {
 }
 
 C_Section* C_Bank::AddSection(uint32_t begin, uint32_t end) {
-  int64_t low = 0, high = static_cast<int64_t>(m_Sections.size()) - 1;
-  while (low <= high) {
-    const int64_t middle = (low + high) / 2;
-    if (begin >= m_Sections[middle]->m_Begin)
-      low = middle + 1;
-    else
-      high = middle - 1;
-  }
+  // After every section with the same begin.
+  const auto at = std::upper_bound(
+      m_Sections.begin(), m_Sections.end(), begin,
+      [](uint32_t value, const std::unique_ptr<C_Section>& section) { return value < section->m_Begin; });
   auto section = std::make_unique<C_Section>(begin, end);
   m_Current = section.get();
-  m_Sections.insert(m_Sections.begin() + low, std::move(section));
+  m_Sections.insert(at, std::move(section));
   return m_Current;
 }
 

@@ -1,24 +1,15 @@
 #include "database/SourceLineTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
 std::size_t C_SourceLineTable::FindBank(uint32_t number, bool& found) const {
-  int64_t low = 0, high = static_cast<int64_t>(m_Banks.size()) - 1;
-  found = false;
-  while (low <= high) {
-    const int64_t middle = (low + high) / 2;
-    const uint32_t at = m_Banks[middle]->m_Number;
-    if (at == number) {
-      found = true;
-      return static_cast<std::size_t>(middle);
-    }
-    if (at < number)
-      low = middle + 1;
-    else
-      high = middle - 1;
-  }
-  return static_cast<std::size_t>(low);
+  const auto at = std::lower_bound(
+      m_Banks.begin(), m_Banks.end(), number,
+      [](const std::unique_ptr<C_Bank>& bank, uint32_t value) { return bank->m_Number < value; });
+  found = at != m_Banks.end() && (*at)->m_Number == number;
+  return static_cast<std::size_t>(at - m_Banks.begin());
 }
 
 uint32_t C_SourceLineTable::NewSection(uint32_t bank, uint32_t beginOffset, uint32_t endOffset) {

@@ -6,9 +6,7 @@
 
 #include "database/StringTable.h"
 
-C_TypeTable::~C_TypeTable() {
-  for (C_Type* type : m_Types) delete type;
-}
+C_TypeTable::~C_TypeTable() = default;
 
 uint32_t C_TypeTable::Find(const char* name, uint32_t flags, uint32_t start) const {
   if (name == nullptr) return m_Count;
@@ -24,10 +22,10 @@ uint32_t C_TypeTable::Find(const char* name, uint32_t flags, uint32_t start) con
 
 I_Type* C_TypeTable::FindType(const char* name, uint32_t flags) {
   const uint32_t index = Find(name, flags, 0);
-  return index < m_Count ? m_Types[index] : nullptr;
+  return index < m_Count ? m_Types[index].get() : nullptr;
 }
 
-I_Type* C_TypeTable::GetType(uint32_t index) { return index < m_Count ? m_Types[index] : nullptr; }
+I_Type* C_TypeTable::GetType(uint32_t index) { return index < m_Count ? m_Types[index].get() : nullptr; }
 
 uint32_t C_TypeTable::FindTypeIndex(const char* name, uint32_t flags) {
   const uint32_t index = Find(name, flags, 1);
@@ -61,7 +59,7 @@ uint32_t C_TypeTable::GetAttachment(uint32_t index, void** attachment) {
 
 uint32_t C_TypeTable::Insert(C_Type* type) {
   if (type == nullptr) return 0;
-  m_Types.push_back(type);
+  m_Types.emplace_back(type);
   if (type->m_Name != nullptr) m_IndexesByName[type->m_Name].push_back(m_Count);
   return ++m_Count;
 }

@@ -59,11 +59,11 @@ class C_TypeTable : public I_TypeTable {
   // Index of the first record from start that matches, or m_Count.
   uint32_t Find(const char* name, uint32_t flags, uint32_t start) const;
 
-  std::vector<C_Type*> m_Types;
+  std::unique_ptr<C_TypeTableAttachment> m_Attachment;  // outlives the records
+  std::vector<std::unique_ptr<C_Type>> m_Types;
   uint32_t m_Count = 0;
   C_StringTable* m_StringTable = nullptr;
   uint32_t m_PointerSize = kPointerSize;
-  std::unique_ptr<C_TypeTableAttachment> m_Attachment;
   // The indexes of the records of each name, ascending: Find tests them in table
   // order against their current flags, so it answers as the scan of the whole list.
   // Names never change once made; the keys view the records' own name text.

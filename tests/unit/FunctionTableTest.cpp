@@ -56,7 +56,7 @@ std::optional<std::string> NameOf(C_FunctionTable& table, const char* name) {
 // Names in address order, one string per bank.
 std::vector<std::string> Layout(const C_FunctionTable& table) {
   std::vector<std::string> banks;
-  for (const C_FunctionGroup* group : table.GetGroups()) {
+  for (const auto& group : table.GetGroups()) {
     std::string names = std::to_string(group->m_Key) + ":";
     for (const C_FunctionEntry* entry : group->m_Entries) names += std::string(" ") + entry->m_Name;
     banks.push_back(names);

@@ -64,7 +64,7 @@ class StabParser : public ::testing::Test {
   C_DBGInfoDB& Db() { return load->db; }
   // Functions of the stab sections are filed by address only.
   C_FunctionEntry* Function(const char* name) {
-    for (const C_FunctionGroup* group : Db().m_FunctionTable.GetGroups())
+    for (const auto& group : Db().m_FunctionTable.GetGroups())
       for (C_FunctionEntry* entry : group->m_Entries)
         if (std::string(entry->m_Name) == name) return entry;
     return nullptr;

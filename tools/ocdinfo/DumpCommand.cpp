@@ -74,7 +74,7 @@ class DatabaseWriter {
 
   Json Functions() const {
     Json functions = Json::array();
-    for (const C_FunctionGroup* group : m_Db.m_FunctionTable.GetGroups()) {
+    for (const auto& group : m_Db.m_FunctionTable.GetGroups()) {
       for (const C_FunctionEntry* f : group->m_Entries) {
         Json parameters = Json::array();
         for (const C_FunctionEntry::Parameter& p : f->m_Parameters) {

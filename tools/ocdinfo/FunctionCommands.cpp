@@ -23,7 +23,7 @@ void PrintFunction(std::ostream& out, C_DBGInfoDB& db, const C_FunctionEntry& f)
 }  // namespace
 
 void PrintFunctions(std::ostream& out, C_DBGInfoDB& db, const std::regex* filter) {
-  for (const C_FunctionGroup* group : db.m_FunctionTable.GetGroups())
+  for (const auto& group : db.m_FunctionTable.GetGroups())
     for (const C_FunctionEntry* entry : group->m_Entries)
       if (filter == nullptr ||
           std::regex_search(entry->m_Name != nullptr ? entry->m_Name : "", *filter))
