@@ -159,6 +159,15 @@ class C_ElfLoader {
   Status EnterSymbol(std::unique_ptr<C_Symbol> symbol, const elf::Symbol& entry);
   // Files a copy of symbol in every code scope of module; kFail after reporting.
   Status AddLocalSymbol(const C_Symbol& symbol, uint8_t module);
+  // What the line-table handler needs of a file name, worked out once per distinct name.
+  struct ResolvedName {
+    bool readable = false;
+    bool hasStabFile = false;
+    bool found = false;  // in the source file table
+    uint32_t fileIndex = 0;
+    bool isC = false;  // the resolved path contains ".c"
+  };
+  ResolvedName ResolveLineTableName(ByteView names, uint32_t nameOffset) const;
   // Base address of a line table's target whose address a symbol gives.
   uint32_t TargetAddressFromSymbol(uint32_t targetIndex, const elf::SectionHeader& target) const;
 

@@ -32,15 +32,6 @@ LineTableRecord ReadRecord(ByteView records, uint32_t index) {
   return r;
 }
 
-// What the handler needs of a file name, worked out once per distinct name.
-struct ResolvedName {
-  bool readable = false;
-  bool hasStabFile = false;
-  bool found = false;  // in the source file table
-  uint32_t fileIndex = 0;
-  bool isC = false;  // the resolved path contains ".c"
-};
-
 void ReportSkip(uint32_t section, const char* what) {
   const std::string text = "line table of section " + std::to_string(section) + ": " + what;
   ReportMessage(kMsgError, text.c_str());
@@ -73,6 +64,19 @@ void AdvanceRun(C_SourceLineTable& lines, Run& run, const LineTableRecord& recor
 }
 
 }  // namespace
+
+C_ElfLoader::ResolvedName C_ElfLoader::ResolveLineTableName(ByteView names,
+                                                            uint32_t nameOffset) const {
+  ResolvedName r;
+  const auto name = names.CString(nameOffset);
+  if (!name) return r;
+  const std::string path = ResolveSourcePath(std::string(*name));
+  r.readable = true;
+  r.hasStabFile = HasStabFile(path) == 1;
+  r.found = m_SourceFileTable->GetFileIndex(path.c_str(), &r.fileIndex) == DBGINFO_FOUND;
+  r.isC = path.find(".c") != std::string::npos;
+  return r;
+}
 
 uint32_t C_ElfLoader::TargetAddressFromSymbol(uint32_t targetIndex,
                                               const elf::SectionHeader& target) const {
@@ -121,16 +125,8 @@ Status C_ElfLoader::LINETAB_Handler(const LineTableSection& section) {
   std::unordered_map<uint32_t, ResolvedName> resolved;
   auto resolve = [&](uint32_t nameOffset) -> const ResolvedName& {
     auto [it, isNew] = resolved.try_emplace(nameOffset);
-    if (!isNew) return it->second;
-    ResolvedName& r = it->second;
-    const auto name = section.names.CString(nameOffset);
-    if (!name) return r;
-    const std::string path = ResolveSourcePath(std::string(*name));
-    r.readable = true;
-    r.hasStabFile = HasStabFile(path) == 1;
-    r.found = m_SourceFileTable->GetFileIndex(path.c_str(), &r.fileIndex) == DBGINFO_FOUND;
-    r.isC = path.find(".c") != std::string::npos;
-    return r;
+    if (isNew) it->second = ResolveLineTableName(section.names, nameOffset);
+    return it->second;
   };
 
   const LineTableRecord first = ReadRecord(records, 0);

@@ -21,6 +21,9 @@ class ScratchDir {
   std::string m_Path;
 };
 
+// Writes text to path as it stands (no newline translation); throws when it cannot.
+void WriteTextFile(const std::string& path, const std::string& text);
+
 // Collects what the library's message reporter writes while it lives.
 class CapturedMessages {
  public:
