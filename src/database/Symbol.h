@@ -3,6 +3,8 @@
 #define DBGINFO_DATABASE_SYMBOL_H
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "dbginfo/dbginfo.h"
 
@@ -25,5 +27,8 @@ class C_Symbol final : public I_Symbol {
   uint32_t m_AddressLow = 0;
   uint32_t m_BitOffset = 0;
 };
+
+// Symbols that a loader holds until a scope takes them.
+using SymbolList = std::vector<std::unique_ptr<C_Symbol>>;
 
 #endif

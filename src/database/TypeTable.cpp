@@ -22,10 +22,10 @@ uint32_t C_TypeTable::Find(const char* name, uint32_t flags, uint32_t start) con
 
 I_Type* C_TypeTable::FindType(const char* name, uint32_t flags) {
   const uint32_t index = Find(name, flags, 0);
-  return index < m_Count ? m_Types[index].get() : nullptr;
+  return index < m_Count ? m_Types[index] : nullptr;
 }
 
-I_Type* C_TypeTable::GetType(uint32_t index) { return index < m_Count ? m_Types[index].get() : nullptr; }
+I_Type* C_TypeTable::GetType(uint32_t index) { return index < m_Count ? m_Types[index] : nullptr; }
 
 uint32_t C_TypeTable::FindTypeIndex(const char* name, uint32_t flags) {
   const uint32_t index = Find(name, flags, 1);
@@ -59,8 +59,19 @@ uint32_t C_TypeTable::GetAttachment(uint32_t index, void** attachment) {
 
 uint32_t C_TypeTable::Insert(C_Type* type) {
   if (type == nullptr) return 0;
-  m_Types.emplace_back(type);
-  if (type->m_Name != nullptr) m_IndexesByName[type->m_Name].push_back(m_Count);
+  return List(Keep(std::unique_ptr<C_Type>(type)));
+}
+
+C_Type* C_TypeTable::Keep(std::unique_ptr<C_Type> type) {
+  if (type == nullptr) return nullptr;
+  m_Store.push_back(std::move(type));
+  return m_Store.back().get();
+}
+
+uint32_t C_TypeTable::List(C_Type* kept) {
+  if (kept == nullptr) return 0;
+  m_Types.push_back(kept);
+  if (kept->m_Name != nullptr) m_IndexesByName[kept->m_Name].push_back(m_Count);
   return ++m_Count;
 }
 

@@ -48,6 +48,11 @@ class C_TypeTable : public I_TypeTable {
 
   // Takes type and answers the new count (its index plus one); 0 for a null type.
   uint32_t Insert(C_Type* type);
+  // Takes type without listing it: a record that only symbols and other records refer
+  // to lives as long as the table. Answers type (null for null).
+  C_Type* Keep(std::unique_ptr<C_Type> type);
+  // Lists a record taken by Keep, as Insert does; the caller lists each one once.
+  uint32_t List(C_Type* kept);
   uint32_t GetCount() const { return m_Count; }
   // A pool held before is destroyed when another one replaces it, so the database
   // hands in its own member pool once and nothing else ever calls this.
@@ -60,7 +65,8 @@ class C_TypeTable : public I_TypeTable {
   uint32_t Find(const char* name, uint32_t flags, uint32_t start) const;
 
   std::unique_ptr<C_TypeTableAttachment> m_Attachment;  // outlives the records
-  std::vector<std::unique_ptr<C_Type>> m_Types;
+  std::vector<std::unique_ptr<C_Type>> m_Store;  // every record, listed or kept
+  std::vector<C_Type*> m_Types;                  // the listed ones, by index
   uint32_t m_Count = 0;
   C_StringTable* m_StringTable = nullptr;
   uint32_t m_PointerSize = kPointerSize;

@@ -14,8 +14,6 @@ class C_FunctionEntry;
 class C_Scope;
 struct LineRecord;
 
-using SymbolList = std::vector<std::unique_ptr<C_Symbol>>;
-
 // One 12-byte record of a stab section.
 struct StabRecord {
   uint32_t string;  // offset in the section's strings

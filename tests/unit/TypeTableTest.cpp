@@ -2,6 +2,8 @@
 // flags, pointer types made on demand, copies of structures, and the dumps.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -123,6 +125,20 @@ TEST(TypeTable, InsertAnswersTheNewCountAndGetTypeTheRecords) {
   EXPECT_EQ(table.GetType(1), second);
   EXPECT_EQ(table.GetType(2), nullptr);
   EXPECT_EQ(table.GetType(0xFFFFFFFF), nullptr);
+}
+
+TEST(TypeTable, KeptRecordsAreHiddenUntilListed) {
+  C_TypeTable table;
+  table.Insert(Make("a", kSigned));
+  C_Type* kept = table.Keep(std::unique_ptr<C_Type>(Make("hidden", kSigned)));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(table.GetCount(), 1u);
+  EXPECT_EQ(table.FindType("hidden", ANY_FLAGS), nullptr);
+  EXPECT_EQ(table.List(kept), 2u);
+  EXPECT_EQ(table.GetType(1), kept);
+  EXPECT_EQ(table.FindType("hidden", kSigned), kept);
+  EXPECT_EQ(table.Keep(nullptr), nullptr);
+  EXPECT_EQ(table.List(nullptr), 0u);
 }
 
 TEST(TypeTable, GetAttachment) {
