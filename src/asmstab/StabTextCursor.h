@@ -27,7 +27,7 @@ class StabTextCursor {
     return c;
   }
   void Advance(std::size_t count = 1) {
-    m_Pos = count > kLimit() - m_Pos ? kLimit() : m_Pos + count;
+    m_Pos = count > Limit() - m_Pos ? Limit() : m_Pos + count;
   }
   // Steps over c when the cursor is at it.
   bool Consume(char c) {
@@ -38,7 +38,7 @@ class StabTextCursor {
   bool AtEnd() const { return m_Pos >= m_Text.size(); }
 
   std::size_t Position() const { return m_Pos; }
-  void SetPosition(std::size_t at) { m_Pos = at < kLimit() ? at : kLimit(); }
+  void SetPosition(std::size_t at) { m_Pos = at < Limit() ? at : Limit(); }
   // Position of the next c from the cursor on, or npos when the string ends first.
   std::size_t Find(char c) const { return m_Pos < m_Text.size() ? m_Text.find(c, m_Pos) : npos; }
   std::size_t Find(char c, std::size_t from) const {
@@ -52,7 +52,7 @@ class StabTextCursor {
   std::string_view Text() const { return m_Text; }
 
  private:
-  std::size_t kLimit() const { return m_Text.size() + 1; }  // on the second zero byte
+  std::size_t Limit() const { return m_Text.size() + 1; }  // on the second zero byte
 
   std::string_view m_Text;
   std::size_t m_Pos = 0;
