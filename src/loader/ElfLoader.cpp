@@ -43,6 +43,7 @@ void C_ElfLoader::ReleaseImage() {
 
 void C_ElfLoader::Reset() {
   ReleaseImage();
+  m_StabFileReader.reset();
   m_StabParser.reset();
   m_TypeParser.reset();
   m_ScopeTable = nullptr;
@@ -77,6 +78,7 @@ void C_ElfLoader::BindTables(C_DBGInfoDB& db) {
                                                 IsFamily(3) || IsFamily(4));
   m_StabParser = std::make_unique<C_StabSectionParser>(db, *m_TypeParser, m_DefaultMemSpace,
                                                        m_DeferredGlobalSymbols);
+  m_StabFileReader = std::make_unique<C_StabFileReader>(db, m_LabelValues);
 }
 
 Status C_ElfLoader::Load(const std::string& path, C_DBGInfoDB& db) {
@@ -144,6 +146,10 @@ Status C_ElfLoader::PROGBITS_Stab_Handler(ByteView records, ByteView strings) {
   return m_StabParser != nullptr ? m_StabParser->PROGBITS_Stab_Handler(records, strings) : kFail;
 }
 
+uint32_t C_ElfLoader::LoadStabFiles(const std::string& path) {
+  return m_StabFileReader != nullptr ? m_StabFileReader->LoadStabFiles(path) : 0;
+}
+
 C_Type* C_ElfLoader::ParseType(const char* name, const char*& cursor, C_Type** out) {
   if (out != nullptr) *out = nullptr;
   return m_TypeParser != nullptr ? m_TypeParser->ParseType(name, cursor, out) : nullptr;
@@ -155,6 +161,7 @@ C_Type* C_ElfLoader::BoundType(int32_t key) const {
 
 void C_ElfLoader::CollectLabels() {
   m_Labels.clear();
+  m_LabelValues.clear();
   const uint16_t count = m_Image.SectionCount();
   for (uint32_t i = 0; i < count; ++i) {
     const auto section = m_Image.Section(i);
@@ -169,6 +176,7 @@ void C_ElfLoader::CollectLabels() {
       const auto name = strings->CString(symbol->name);
       if (!name) continue;  // a name without its NUL inside the strings is absent
       m_Labels.push_back({name->data(), symbol->value});
+      m_LabelValues.emplace(*name, symbol->value);  // a later label of that name is not found
       TraceLine("%u : %s , 0x%x \n", e, name->data(), symbol->value);
     }
   }

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "asmstab/StabFileReader.h"
 #include "database/Symbol.h"
 #include "loader/ElfImage.h"
 #include "stab/StabParserState.h"
@@ -94,7 +95,8 @@ class C_ElfLoader {
   // One symbol table: its entries and its string section.
   Status SYMTAB_Handler(ByteView symbols, ByteView strings);
   Status LINETAB_Handler(const LineTableSection& section);
-  Status LoadStabFiles(const std::string& path);
+  // The assembler stab-file pass: 0, or 1 when a listed stab file does not exist.
+  uint32_t LoadStabFiles(const std::string& path);
   Status ImportIniSymbols(const std::string& path);
 
   // Operations of the parsers, forwarded (kFail or null before a load binds them).
@@ -127,9 +129,12 @@ class C_ElfLoader {
   std::vector<SymbolTableDescriptor> m_SymbolTableDescriptors;
   uint32_t m_StabFilePhase = 0;
   std::vector<Label> m_Labels;
+  // The first label of each name, for the stab files' value operands.
+  LabelValues m_LabelValues;
   // The parsers, made when a load binds the tables.
   std::unique_ptr<C_TypeParser> m_TypeParser;
   std::unique_ptr<C_StabSectionParser> m_StabParser;
+  std::unique_ptr<C_StabFileReader> m_StabFileReader;
 
  private:
   // Points the table members at db's tables and makes the parsers over them.

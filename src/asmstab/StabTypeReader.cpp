@@ -1,0 +1,1 @@
+#include "asmstab/StabTypeReader.h"
