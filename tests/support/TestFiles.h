@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace ocdtest {
 
@@ -20,6 +21,11 @@ class ScratchDir {
  private:
   std::string m_Path;
 };
+
+// Whole files in binary: written (replacing what was there) and read back; reading a
+// missing file throws.
+void WriteTextFile(const std::string& path, std::string_view bytes);
+std::string ReadTextFile(const std::string& path);
 
 // Collects what the library's message reporter writes while it lives.
 class CapturedMessages {
