@@ -26,7 +26,8 @@ class ProgressCounter {
   void Step() {
     if (++m_Done < m_Next) return;
     m_Reported = static_cast<uint32_t>(m_Done * 100 / m_Total);
-    m_Progress->Percent(m_Reported);
+    // 100 is told once, by Finish.
+    if (m_Reported < 100) m_Progress->Percent(m_Reported);
     SetNext();
   }
 

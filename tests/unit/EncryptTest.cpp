@@ -164,8 +164,7 @@ TEST_F(EncryptFiles, ProgressGrowsInWholePercentagesAndEndsAt100) {
       ASSERT_GE(r->events.size(), 2u);
       EXPECT_EQ(r->events.front(), -1);
       EXPECT_EQ(r->events.back(), 100);
-      for (std::size_t i = 2; i + 1 < r->events.size(); ++i)
-        EXPECT_GT(r->events[i], r->events[i - 1]);
+      for (std::size_t i = 2; i < r->events.size(); ++i) EXPECT_GT(r->events[i], r->events[i - 1]);
       // From 100 bytes on, every whole percentage is reached on its own byte.
       if (size >= 100) {
         EXPECT_EQ(r->events.size(), 101u);
