@@ -13,7 +13,6 @@ constexpr const char* kErrorCaption = "Error";
 // Where the missing-section text says it comes from; kept as the library has always
 // printed it.
 constexpr const char* kNoSectionOrigin = "CUIniFile.cpp:311";
-constexpr const char kMagic[] = "ZENC";
 
 std::string_view Text(const char* text) { return text != nullptr ? text : std::string_view(); }
 
@@ -70,9 +69,8 @@ double ToDouble(std::string_view text) {
   if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
     text.remove_prefix(1);
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  (void)end;
-  return error == std::errc() ? value : 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() ? value : 0.0;
 }
 
 // "%e" without the process locale: six decimals and an exponent of two digits or more.
@@ -85,7 +83,7 @@ std::string FormatDouble(double value) {
 
 bool ReadPlainFile(const char* path, std::string& text) {
   CipherFile file;
-  if (!file.OpenRead(path)) return false;
+  if (!file.OpenRead(path) || file.Remaining() > text.max_size()) return false;
   text.resize(static_cast<std::size_t>(file.Remaining()));
   return file.Read(text.data(), text.size());
 }
@@ -344,7 +342,9 @@ bool C_CUIniFile::LoadFrom(const char* path) {
       case kEncryptNotEncrypted:
         // A newer header that does not read under this installation's cipher values is
         // still no text.
-        if (!ReadPlainFile(path, text) || text.compare(0, sizeof kMagic - 1, kMagic) == 0)
+        if (!ReadPlainFile(path, text) ||
+            text.compare(0, sizeof C_EncryptNewPC1::kMagic, C_EncryptNewPC1::kMagic,
+                         sizeof C_EncryptNewPC1::kMagic) == 0)
           return false;
         break;
       default:
