@@ -11,6 +11,7 @@
 
 namespace {
 using namespace ocdtest;
+using namespace std::string_literals;
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStdout;
 
@@ -120,8 +121,8 @@ TEST(IniText, BadLinesHaveDefinedMeanings) {
       {"an empty section name", "[]\nk=v\n", "", "k", "v"},
       {"brackets only", "[[]]\nk=v\n", "", "k", "v"},
       {"an empty key", "[A]\n = v\n", "A", "", "v"},
-      {"a NUL byte ends the line", std::string("[A]\nk=v\0junk\nm=2\n", 19), "A", "k", "v"},
-      {"the line after a NUL byte", std::string("[A]\nk=v\0junk\nm=2\n", 19), "A", "m", "2"},
+      {"a NUL byte ends the line", "[A]\nk=v\0junk\nm=2\n"s, "A", "k", "v"},
+      {"the line after a NUL byte", "[A]\nk=v\0junk\nm=2\n"s, "A", "m", "2"},
       {"CR LF line ends", "[A]\r\nk = v\r\n", "A", "k", "v"},
       {"no newline at the end", "[A]\nk = v", "A", "k", "v"},
       {"a line of 70 KiB", "[A]\nlong=" + longValue + "\n", "A", "long", longValue},
