@@ -27,6 +27,7 @@ bool CipherFile::Read(void* out, std::size_t length) {
     m_Failed = true;
     return false;
   }
+  if (length == 0) return true;
   if (m_File == nullptr) {
     std::memcpy(out, m_Memory.data() + m_Position, length);
   } else if (std::fread(out, 1, length, m_File) != length) {

@@ -48,8 +48,8 @@ int Report(const std::string& operation, uint32_t result, const std::string& fil
 
 struct CryptArguments {
   std::string operation;
-  std::vector<std::string> files;
-  const char* password = nullptr;  // -p
+  std::vector<std::string> operands;  // files and passwords, in order
+  const char* password = nullptr;     // -p
 };
 
 bool ParseArguments(const Options& options, CryptArguments& parsed, std::string& error) {
@@ -67,7 +67,7 @@ bool ParseArguments(const Options& options, CryptArguments& parsed, std::string&
       }
       parsed.password = args[i].c_str();
     } else {
-      parsed.files.push_back(args[i]);
+      parsed.operands.push_back(args[i]);
     }
   }
   return true;
@@ -104,22 +104,24 @@ int RunCrypt(const Options& options) {
   CryptArguments args;
   std::string error;
   if (!ParseArguments(options, args, error)) return UsageError(error);
-  const std::vector<std::string>& files = args.files;
+  const std::vector<std::string>& operands = args.operands;
   C_EncryptNewPC1 cipher;
-  if (args.operation == "check" && files.size() == 1) return Check(cipher, files[0]);
-  if (args.operation == "encrypt" && files.size() == 2)
+  if (args.operation == "check" && operands.size() == 1) return Check(cipher, operands[0]);
+  if (args.operation == "encrypt" && operands.size() == 2)
+    return Report(
+        args.operation,
+        cipher.EncryptFile(operands[0].c_str(), operands[1].c_str(), args.password, nullptr),
+        operands[0]);
+  if (args.operation == "decrypt" && (operands.size() == 1 || operands.size() == 2))
+    return Decrypt(cipher, operands[0], operands.size() == 2 ? operands[1] : "", args.password);
+  if (args.operation == "add-password" && operands.size() == 3)
     return Report(args.operation,
-                  cipher.EncryptFile(files[0].c_str(), files[1].c_str(), args.password, nullptr),
-                  files[0]);
-  if (args.operation == "decrypt" && (files.size() == 1 || files.size() == 2))
-    return Decrypt(cipher, files[0], files.size() == 2 ? files[1] : "", args.password);
-  if (args.operation == "add-password" && files.size() == 3)
-    return Report(args.operation,
-                  cipher.AddPassword(files[0].c_str(), files[1].c_str(), files[2].c_str()),
-                  files[0]);
-  if (args.operation == "remove-password" && files.size() == 3)
-    return Report(args.operation,
-                  cipher.RemovePassword(files[0].c_str(), files[1].c_str(), files[2].c_str()),
-                  files[0]);
+                  cipher.AddPassword(operands[0].c_str(), operands[1].c_str(), operands[2].c_str()),
+                  operands[0]);
+  if (args.operation == "remove-password" && operands.size() == 3)
+    return Report(
+        args.operation,
+        cipher.RemovePassword(operands[0].c_str(), operands[1].c_str(), operands[2].c_str()),
+        operands[0]);
   return UsageError("crypt " + args.operation + ": unknown operation or wrong arguments");
 }
