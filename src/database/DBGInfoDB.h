@@ -4,6 +4,7 @@
 
 #include "database/CodeMemMap.h"
 #include "database/FunctionTable.h"
+#include "database/LoadReport.h"
 #include "database/ScopeTable.h"
 #include "database/SourceFileTable.h"
 #include "database/SourceLineTable.h"
@@ -35,6 +36,7 @@ class C_DBGInfoDB : public I_DBGInfoDB {
   C_TypeTable m_TypeTable;
   C_CodeMemMap m_CodeMemMap;
   C_StringTable m_StringTable;
+  LoadReport m_LoadReport;
 };
 
 #endif
