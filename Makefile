@@ -14,6 +14,9 @@ WERROR     = -DDBGINFO_WERROR=OFF
 
 demo: build
 	$(BUILD)/tools/ocdinfo/ocdinfo summary $(BUILD)/examples/demo/demo.ocd
+	$(BUILD)/tools/ocdinfo/ocdinfo crypt check $(BUILD)/examples/demo/encrypted/demo.dbi
+	$(BUILD)/tools/ocdinfo/ocdinfo symbols $(BUILD)/examples/demo/encrypted/demo.ocd --at 0x12004 \
+	    PORT_A TIMER MAIN_FLAG
 
 test: WERROR = -DDBGINFO_WERROR=ON
 test: test-native test-asan test-windows

@@ -1,10 +1,14 @@
 // Writes demo.ocd: a small program of two compilation units (main.c and util.c) and
 // its data, with line tables, symbol tables and a stab section, as this system's
-// toolchain lays them out (one code section per unit, each its own module).
+// toolchain lays them out (one code section per unit, each its own module), and its
+// symbol file demo.dbi.
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "OcdWriter.h"
+#include "TestFiles.h"
+#include "util/FilePath.h"
 
 using namespace ocdtest;
 
@@ -54,8 +58,17 @@ int main(int argc, char** argv) {
   w.AddStab(".stab", stabStr, stabs);
   w.At(stabStr).data = stabStrings.Bytes();
 
+  // The symbol file beside it: two memory-mapped registers for everyone, one flag for the
+  // code of main.c.
+  const std::string symbolFile =
+      "[Global]\nSymbolCount=2\nFileCount=1\n"
+      "Symbol0=port_a, MBYTE, 0x10, 3\n"
+      "Symbol1=timer, MWORD, 0x20, 3\n"
+      "[File0]\nFilename=main.c\nSymbolCount=1\n"
+      "Symbol0=main_flag, MBYTE, 0x30, 3\n";
   try {
     w.Write(argv[1]);
+    WriteTextFile(FilePath::WithExtension(argv[1], "dbi"), symbolFile);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_demo: %s\n", e.what());
     return 1;

@@ -53,7 +53,8 @@ constexpr Address kLineProbes[] = {{1, 0x2000}, {1, 0x2008}, {1, 0x200C}, {1, 0x
 constexpr Address kSymbolBase = {1, 0x100};
 
 constexpr const char* kFunctionNames[] = {"main", "no_such_function"};
-constexpr const char* kSymbolNames[] = {"global_counter", "local_flag", "main", "no_such_symbol"};
+constexpr const char* kSymbolNames[] = {"global_counter", "local_flag", "main", "HOST_PORT",
+                                        "no_such_symbol"};
 constexpr uint32_t kLineNumbers[] = {3, 4, 10, 11, 12, 99};
 constexpr uint32_t kRepeatedLine = 11;  // the fixture's line with two pieces of code
 constexpr uint32_t kNthProbes[] = {0, 1, 2, 0xFFFFFFFF};

@@ -1,16 +1,22 @@
 // Writes the program that the minimal host loads in its tests: two code sections in
 // different banks, a line table over the first one, an ELF symbol table with a global
-// and a local symbol, and a .stab section describing one function.
+// and a local symbol, and a .stab section describing one function; beside it its
+// encrypted symbol file.
 //
 //   make_fixture OUTPUT.ocd
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
 
 #include "OcdWriter.h"
+#include "TestFiles.h"
+#include "ini/EncryptNewPC1.h"
+#include "util/FilePath.h"
 
 namespace {
 using namespace ocdtest;
@@ -91,6 +97,18 @@ void WriteFixture(const char* path) {
 
   w.Write(path);
 }
+
+// The symbol file beside the program, encrypted as an installation ships it: a global
+// symbol that only the decrypted file declares.
+void WriteSymbolFile(const std::string& objectPath) {
+  const std::string plain = objectPath + ".dbi.txt";
+  WriteTextFile(plain, "[Global]\nSymbolCount=1\nSymbol0=host_port, MWORD, 0x40, 3\n");
+  C_EncryptNewPC1 cipher;
+  const std::string encrypted = FilePath::WithExtension(objectPath, "dbi");
+  const uint32_t result = cipher.EncryptFile(plain.c_str(), encrypted.c_str(), nullptr, nullptr);
+  std::remove(plain.c_str());
+  if (result != kEncryptOk) throw std::runtime_error("cannot encrypt " + encrypted);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +118,7 @@ int main(int argc, char** argv) {
   }
   try {
     WriteFixture(argv[1]);
+    WriteSymbolFile(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_fixture: %s\n", e.what());
     return 1;

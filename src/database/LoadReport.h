@@ -14,6 +14,9 @@ struct LoadReport {
   };
   // The assembler stab files, in the order they were read.
   std::vector<StabFile> stabFiles;
+  // The symbol file, when one was read, and the symbols it added.
+  std::string symbolFile;
+  uint32_t symbolsImported = 0;
 };
 
 #endif

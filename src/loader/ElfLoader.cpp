@@ -53,6 +53,7 @@ void C_ElfLoader::Reset() {
   m_TypeTable = nullptr;
   m_CodeMemMap = nullptr;
   m_StringTable = nullptr;
+  m_LoadReport = nullptr;
 }
 
 Status C_ElfLoader::Fail(const char* text) {
@@ -73,6 +74,7 @@ void C_ElfLoader::BindTables(C_DBGInfoDB& db) {
   m_TypeTable = &db.m_TypeTable;
   m_CodeMemMap = &db.m_CodeMemMap;
   m_StringTable = &db.m_StringTable;
+  m_LoadReport = &db.m_LoadReport;
   // The two DSP families (3 and 4) have 16-bit characters.
   m_TypeParser = std::make_unique<C_TypeParser>(db.m_TypeTable, db.m_StringTable,
                                                 IsFamily(3) || IsFamily(4));

@@ -23,6 +23,9 @@
 #include "util/Status.h"
 
 class C_CodeMemMap;
+struct DbiFile;
+struct DbiSymbol;
+struct LoadReport;
 class C_DBGInfoDB;
 class C_FunctionTable;
 class C_Scope;
@@ -115,6 +118,7 @@ class C_ElfLoader {
   C_TypeTable* m_TypeTable = nullptr;
   C_CodeMemMap* m_CodeMemMap = nullptr;
   C_StringTable* m_StringTable = nullptr;
+  LoadReport* m_LoadReport = nullptr;  // what the load read besides the object file
   ElfImage m_Image;
   std::vector<uint32_t> m_SectionOffsets;
   std::vector<uint32_t> m_SectionAddresses;
@@ -173,6 +177,8 @@ class C_ElfLoader {
     bool isC = false;  // the resolved path contains ".c"
   };
   ResolvedName ResolveLineTableName(ByteView names, uint32_t nameOffset) const;
+  std::unique_ptr<C_Symbol> MakeIniSymbol(const DbiSymbol& declared);
+  const std::vector<C_Scope*>* ModuleScopesOf(const DbiFile& file) const;
   // Base address of a line table's target whose address a symbol gives.
   uint32_t TargetAddressFromSymbol(uint32_t targetIndex, const elf::SectionHeader& target) const;
 

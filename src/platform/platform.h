@@ -33,6 +33,9 @@ int ProfileInt(const std::string& file, const std::string& section, const std::s
 
 // File queries. Length is -1 when the file cannot be opened or is not a regular file.
 bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+// True when both paths exist and name the same file, however they are spelled.
+bool IsSameFile(const std::string& a, const std::string& b);
 int64_t FileLength(const std::string& path);
 // 64-bit Windows file times (100 ns since 1601); false when the file cannot be read.
 bool FileTimes(const std::string& path, uint64_t* creation, uint64_t* access,
@@ -43,8 +46,11 @@ bool IsRootedPath(const std::string& path);
 // Separator used when building paths.
 char PathSeparator();
 
-// A new empty temporary file "PREFIX..." in the temporary folder; empty on failure.
-std::string MakeTemporaryFile(const char* prefix);
+// A new empty temporary file "PREFIX..." in folder, or in the temporary folder when
+// folder is empty; empty on failure.
+std::string MakeTemporaryFile(const char* prefix, const std::string& folder = std::string());
+// Renames from to to, replacing a file that to names; false on failure.
+bool RenameReplacing(const std::string& from, const std::string& to);
 
 // Modal message box on Windows; caption and text on stderr elsewhere.
 void ShowMessageBox(const char* caption, const char* text);

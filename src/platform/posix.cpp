@@ -83,6 +83,18 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 int64_t FileLength(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
@@ -112,14 +124,23 @@ bool IsRootedPath(const std::string& path) {
 
 char PathSeparator() { return '/'; }
 
-std::string MakeTemporaryFile(const char* prefix) {
-  const char* folder = std::getenv("TMPDIR");
-  std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                        "/" + prefix + "XXXXXX";
+std::string MakeTemporaryFile(const char* prefix, const std::string& folder) {
+  std::string pattern = folder;
+  if (pattern.empty()) {
+    const char* temp = std::getenv("TMPDIR");
+    pattern = temp != nullptr && *temp != '\0' ? temp : "/tmp";
+  }
+  if (pattern.back() != '/') pattern += '/';
+  pattern += prefix;
+  pattern += "XXXXXX";
   const int fd = mkstemp(pattern.data());
   if (fd < 0) return std::string();
   close(fd);
   return pattern;
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void ShowMessageBox(const char* caption, const char* text) {

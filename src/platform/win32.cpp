@@ -122,6 +122,21 @@ bool FileExists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  const ReadHandle first(a), second(b);
+  if (!first.IsOpen() || !second.IsOpen()) return false;
+  BY_HANDLE_FILE_INFORMATION x{}, y{};
+  return GetFileInformationByHandle(first.Get(), &x) &&
+         GetFileInformationByHandle(second.Get(), &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
 int64_t FileLength(const std::string& path) {
   // Directories cannot be opened this way, so they answer -1 as on POSIX.
   const ReadHandle file(path);
@@ -147,13 +162,21 @@ bool IsRootedPath(const std::string& path) { return path.size() >= 2 && path[1] 
 
 char PathSeparator() { return '\\'; }
 
-std::string MakeTemporaryFile(const char* prefix) {
-  char folder[MAX_PATH + 1];
-  const DWORD length = GetTempPathA(sizeof folder, folder);
-  if (length == 0 || length > MAX_PATH) return std::string();
+std::string MakeTemporaryFile(const char* prefix, const std::string& folder) {
+  std::string where = folder;
+  if (where.empty()) {
+    char temp[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof temp, temp);
+    if (length == 0 || length > MAX_PATH) return std::string();
+    where.assign(temp, length);
+  }
   char name[MAX_PATH];
-  if (GetTempFileNameA(folder, prefix, 0, name) == 0) return std::string();
+  if (GetTempFileNameA(where.c_str(), prefix, 0, name) == 0) return std::string();
   return name;
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 void ShowMessageBox(const char* caption, const char* text) {

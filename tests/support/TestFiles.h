@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace ocdtest {
 
@@ -21,8 +22,10 @@ class ScratchDir {
   std::string m_Path;
 };
 
-// Writes text to path as it stands (no newline translation); throws when it cannot.
-void WriteTextFile(const std::string& path, const std::string& text);
+// Whole files in binary: written (replacing what was there) and read back; reading a
+// missing file throws.
+void WriteTextFile(const std::string& path, std::string_view bytes);
+std::string ReadTextFile(const std::string& path);
 
 // Collects what the library's message reporter writes while it lives.
 class CapturedMessages {

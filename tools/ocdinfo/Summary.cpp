@@ -35,6 +35,18 @@ void PrintSections(const ElfImage& image) {
   }
 }
 
+// What the load read besides the object file.
+void PrintReport(const LoadReport& report) {
+  std::printf("stab files: %zu\n", report.stabFiles.size());
+  for (const LoadReport::StabFile& file : report.stabFiles)
+    std::printf("  %s: %u directives\n", file.path.c_str(), file.directives);
+  if (report.symbolFile.empty())
+    std::printf("symbol file: none\n");
+  else
+    std::printf("symbol file: %s: %u symbols\n", report.symbolFile.c_str(),
+                report.symbolsImported);
+}
+
 void CountScopes(const C_Scope* scope, std::size_t& scopes, std::size_t& symbols) {
   std::vector<const C_Scope*> pending{scope};
   while (!pending.empty()) {
@@ -79,5 +91,6 @@ int RunSummary(const Options& options) {
   std::printf("  scopes: %zu\n", scopes);
   std::printf("  symbols: %zu\n", symbols);
   std::printf("  types: %u\n", db->m_TypeTable.GetCount());
+  PrintReport(db->m_LoadReport);
   return kExitOk;
 }

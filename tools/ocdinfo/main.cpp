@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "CryptCommand.h"
 #include "util/MessageReporter.h"
 #include "platform/platform.h"
 
@@ -41,6 +42,15 @@ constexpr const char* kUsage =
     "  line2addr -e FILE.ocd SOURCE:LINE\n"
     "                     every address of a source line: bank:offset size\n"
     "  --common-range BEGIN-END   (lookups) offsets shared by all banks, looked up in bank 0\n"
+    "  crypt encrypt SOURCE DEST [-p PASSWORD]\n"
+    "  crypt decrypt SOURCE [DEST] [-p PASSWORD]\n"
+    "  crypt check FILE\n"
+    "  crypt add-password FILE MASTER NEW\n"
+    "  crypt remove-password FILE MASTER PASSWORD\n"
+    "                     the file cipher in the newer format (\".zif\" files also in the\n"
+    "                     older one); decrypt prints the output path: DEST may be a folder,\n"
+    "                     a file or missing (the stored name beside SOURCE); MASTER is the\n"
+    "                     first password of the list (any text when the list is empty)\n"
     "\n"
     "options:\n"
     "  --chip NAME   chip model (default: $DBGINFO_CHIP, else KX2A)\n"
@@ -48,7 +58,10 @@ constexpr const char* kUsage =
     "  --help        this text\n"
     "\n"
     "exit status: 0 success, 1 the load failed or something asked for is not there,\n"
-    "2 usage error\n";
+    "2 usage error; crypt: 10 + the cipher's result (11 the source cannot be opened or,\n"
+    "for add-password, the password is listed already; 12 the output cannot be written;\n"
+    "13 the work file cannot be written; 14 password refused; 15 not in the list;\n"
+    "16 not encrypted; 17 the output path is too long)\n";
 
 struct Command {
   const char* name;
@@ -59,7 +72,7 @@ constexpr Command kCommands[] = {
     {"summary", RunSummary},     {"files", RunFiles},         {"lines", RunLines},
     {"addr2line", RunAddr2line}, {"line2addr", RunLine2addr}, {"functions", RunFunctions},
     {"scopes", RunScopes},       {"symbols", RunSymbols},     {"types", RunTypes},
-    {"ptype", RunPtype},         {"dump", RunDump},
+    {"ptype", RunPtype},         {"dump", RunDump},           {"crypt", RunCrypt},
 };
 }  // namespace
 
