@@ -1,1 +1,0 @@
-#include "asmstab/StabTypeReader.h"
