@@ -41,8 +41,9 @@ class C_StabTypeReader {
   C_StabTypeReader& operator=(const C_StabTypeReader&) = delete;
 
   // The type at the cursor, which moves past what was read (at most one past the end).
-  // Every record made carries name (null: no name), copied into the string pool once.
-  // Null when the string denotes no type; records made before a failure stay made.
+  // Every record made carries name (null: no name), copied into the string pool once;
+  // arrays carry their element's name with the element count behind it. Null when the
+  // string denotes no type; records made before a failure stay made.
   C_Type* ReadStabType(StabTextCursor& cursor, const char* name);
 
   // An optional "-", then octal digits after a leading "0", else decimal ones, in 64

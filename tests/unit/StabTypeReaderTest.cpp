@@ -29,7 +29,7 @@ constexpr const char* kDefineInt = "(0,1)=r(0,1);-32768;32767;";
 // into it shows under the sanitizers.
 struct StabTypes {
   C_Type* Read(std::string_view text, const char* name = nullptr) {
-    buffer = std::make_unique<char[]>(text.size() + 1);
+    buffer = std::make_unique<char[]>(text.size());
     if (!text.empty()) std::memcpy(buffer.get(), text.data(), text.size());
     cursor = StabTextCursor({buffer.get(), text.size()});
     return reader.ReadStabType(cursor, name);
