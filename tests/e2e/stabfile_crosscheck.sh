@@ -10,8 +10,8 @@
 # of 100 bytes and set the true size at the next line record, so the last line of the
 # last stab file keeps 100 bytes and the last line of a unit runs on to the next unit's
 # first line; that shows only at addresses after a line's start, and every address asked
-# here is a statement's first byte. Where two line records share an address, the first
-# gets size 0 and the second answers, as GNU addr2line answers the later one.
+# here is a statement's first byte. Two line records at one address (asmstabs has none)
+# would leave the first with size 0, so the later one answers, as in GNU addr2line.
 # Usage: stabfile_crosscheck.sh [-f] OCDINFO FIXTURE (without extension)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)

@@ -4,7 +4,8 @@
 # order the units were linked in), by absolute path: the loader opens each value as it
 # is written, so the check does not depend on the folder it runs in. The loader reads the
 # stab files of an .ocd that lies in a folder whose path holds "Code_Release".
-# Prints the path of the copied .ocd.
+# Prints the path of the copied .ocd; run it in a command substitution, since it sets
+# LC_ALL=C for the order of the names.
 release_folder() {
   release="$1/Code_Release"
   stabs=$(cd "$2" && pwd)
