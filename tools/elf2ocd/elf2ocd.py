@@ -17,10 +17,13 @@ reproduces what the reader relies on:
     stabs.py). A program built with -gstabs only gets no line-table sections: its lines
     are the stab line records.
 
-Usage: elf2ocd.py INPUT.elf OUTPUT.ocd [--statements FILE]
+Usage: elf2ocd.py INPUT.elf OUTPUT.ocd [--statements FILE] [--no-stab]
   --statements FILE   also writes every statement address of the line table and of the
                       stab line records, one hex address a line, for cross-checks with
                       GNU addr2line.
+  --no-stab           leaves the stabs out: no stab sections, for a program whose stabs
+                      the reader takes from assembler stab files instead (made from the
+                      same assembly). --statements still lists the stab line records.
 Needs python3-pyelftools.
 """
 import argparse
@@ -30,7 +33,7 @@ import sys
 
 from elftools.elf.constants import SH_FLAGS
 from elftools.elf.elffile import ELFFile
-from stabs import stab_units
+from stabs import stab_line_addresses, stab_units
 from string_section import Strings
 
 SHT_PROGRAM_DATA = 1
@@ -81,7 +84,7 @@ def line_rows(elf):
     return rows
 
 
-def convert(elf, statements_path=None):
+def convert(elf, statements_path=None, stab_sections=True):
     out = [Section("", 0)]
     new_index = {}
     module_of = {}
@@ -160,7 +163,10 @@ def convert(elf, statements_path=None):
                                    link=names_index, info=target))
         out[names_index].data = bytes(file_names.data)
 
-    units, stab_statements = stab_units(elf)
+    if stab_sections:
+        units, stab_statements = stab_units(elf)
+    else:
+        units, stab_statements = [], stab_line_addresses(elf)
     for number, (records, strings) in enumerate(units):
         suffix = f".{number}" if number else ""
         out.append(Section(".stab" + suffix, SHT_PROGRAM_DATA, records, info=len(out) + 1))
@@ -200,13 +206,14 @@ def main():
     parser.add_argument("input")
     parser.add_argument("output")
     parser.add_argument("--statements")
+    parser.add_argument("--no-stab", action="store_true")
     args = parser.parse_args()
     with open(args.input, "rb") as f:
         elf = ELFFile(f)
         if elf.elfclass != 32 or not elf.little_endian:
             sys.exit("elf2ocd: the input must be a 32-bit little-endian ELF")
         try:
-            sections = convert(elf, args.statements)
+            sections = convert(elf, args.statements, stab_sections=not args.no_stab)
         except ValueError as error:
             sys.exit(f"elf2ocd: {error}")
         write_ocd(sections, args.output)

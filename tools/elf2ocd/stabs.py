@@ -194,7 +194,7 @@ def statement_addresses(units):
     for unit in units:
         base = None
         for record in unit:
-            if record.type == N_FUN:
+            if record.type == N_FUN and record.string:
                 base = record.value
             elif record.type == N_SLINE and base is not None:
                 addresses.add(base + record.value)
@@ -222,3 +222,12 @@ def stab_units(elf: ELFFile):
     sizes = function_sizes(elf)
     units = [with_outer_blocks(unit, sizes) for unit in units]
     return [unit_section(unit) for unit in units], statement_addresses(units)
+
+
+def stab_line_addresses(elf: ELFFile):
+    """The statement addresses of the ELF's stab line records, without converting the
+    stabs (the functions need no function symbols); an empty set without stabs."""
+    records = read_stabs(elf)
+    if records is None:
+        return set()
+    return statement_addresses(split_units(records))
