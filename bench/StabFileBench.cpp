@@ -35,8 +35,13 @@ struct Program {
 };
 
 // The stab file of a unit; its labels (name, value) are appended to labels.
-std::string UnitStabFile(uint32_t unit, std::vector<std::pair<std::string, uint32_t>>& labels,
-                         uint32_t& directives) {
+struct Label {
+  std::string name;
+  uint32_t value;
+  uint8_t module;
+};
+
+std::string UnitStabFile(uint32_t unit, std::vector<Label>& labels, uint32_t& directives) {
   const std::string u = "u" + std::to_string(unit) + "_";
   std::string text;
   auto line = [&](const std::string& directive) {
@@ -44,7 +49,7 @@ std::string UnitStabFile(uint32_t unit, std::vector<std::pair<std::string, uint3
     ++directives;
   };
   auto label = [&](const std::string& name, uint32_t value) {
-    labels.emplace_back(u + name, value);
+    labels.push_back({u + name, value, static_cast<uint8_t>(unit + 1)});
     return u + name;
   };
   const uint32_t base = UnitAddress(unit);
@@ -81,19 +86,23 @@ const Program& MakeProgram(uint32_t units) {
   Program& program = programs[units];
   const std::string folder = dir.File("p" + std::to_string(units) + "/Code_Release");
   std::filesystem::create_directories(folder);
-  std::vector<std::pair<std::string, uint32_t>> labels;
+  std::vector<Label> labels;
   std::string settings = "[Stab File]\n";
   OcdWriter w;
   for (uint32_t unit = 0; unit < units; ++unit) {
     const std::string stab = folder + "/unit" + std::to_string(unit) + ".stab";
     WriteTextFile(stab, UnitStabFile(unit, labels, program.directives));
     settings += "File" + std::to_string(unit) + "=" + stab + "\n";
-    w.AddProgramData(".text.u" + std::to_string(unit), UnitAddress(unit), kUnitSize, unit + 1);
+    w.AddProgramData(".text.u" + std::to_string(unit), UnitAddress(unit), kUnitSize,
+                     (unit + 1) & 0xFF);
   }
   WriteTextFile(folder + "/setting.release", settings);
   StringPool names;
   std::vector<SymbolSpec> symbols;
-  for (const auto& [name, value] : labels) symbols.push_back({names.Add(name), value, 0, 0, 0, 1});
+  // Local labels of each unit's module, in the unit's code section.
+  for (const Label& label : labels)
+    symbols.push_back({names.Add(label.name), label.value, 0, 0, label.module,
+                       static_cast<uint16_t>(label.module)});
   const uint32_t strtab = w.AddStrings(".strtab", names);
   w.AddSymbolTable(".symtab", strtab, symbols);
   program.image = w.Build();
@@ -120,7 +129,8 @@ void BM_LoadStabFiles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * program.directives);
   state.counters["labels"] = static_cast<double>(units * kFunctionsPerUnit * 16 + 2 * units);
 }
-BENCHMARK(BM_LoadStabFiles)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+// Module numbers are one byte: at most 255 units.
+BENCHMARK(BM_LoadStabFiles)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Arg(250)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
