@@ -206,6 +206,7 @@ C_Type* C_StabTypeReader::ReadStabType(StabTextCursor& cursor, const char* name)
     given.given = true;
     given.text = name;
   }
+  if (m_Depth == 0) m_FieldBudget = kMaxArrayFields;
   return ReadType(cursor, given);
 }
 
@@ -355,12 +356,13 @@ C_Type* C_StabTypeReader::ReadStabArray(StabTextCursor& cursor, GivenName& name)
   C_Type* array = Make(PoolText(arrayName), element, kTypeArray, kNoSign, elementSize * elements);
   array->m_UpperBound = upperBound;
   array->m_LowerBound = 0;
-  if (count > kMaxArrayFields) return array;
-  for (int32_t i = 0; i < count; ++i) {
-    const std::string fieldName = "[" + std::to_string(i) + "]";
-    array->AddField(new C_TypeField{PoolText(fieldName), element, element->GetFlags(), elementSize,
-                                    0, nullptr});
-  }
+  if (count <= 0 || count > m_FieldBudget) return array;
+  m_FieldBudget -= count;
+  while (m_ElementNames.size() < static_cast<std::size_t>(count))
+    m_ElementNames.push_back(PoolText("[" + std::to_string(m_ElementNames.size()) + "]"));
+  for (int32_t i = 0; i < count; ++i)
+    array->AddField(
+        new C_TypeField{m_ElementNames[i], element, element->GetFlags(), elementSize, 0, nullptr});
   return array;
 }
 

@@ -31,8 +31,9 @@ class C_StabTypeReader {
   // Deepest nesting of type strings read; a string nested deeper fails like a malformed
   // one. Real strings stay far below it.
   static constexpr uint32_t kMaxTypeDepth = 256;
-  // An array of more elements gets no field record per element: a damaged bound must
-  // not make billions of them.
+  // Field records per element that one type string may make in all: an array whose
+  // elements do not fit what is left gets none (its size and bounds stay as written), so
+  // neither a damaged bound nor arrays nested in a short string make millions of them.
   static constexpr int64_t kMaxArrayFields = 65536;
 
   // Records go to types (kept, not listed), names to strings; both outlive the reader.
@@ -103,6 +104,10 @@ class C_StabTypeReader {
   // Made and not yet listed; a set so that listing does not search the table.
   std::unordered_set<const C_Type*> m_Unlisted;
   uint32_t m_Depth = 0;
+  // Element fields the string being read may still make.
+  int64_t m_FieldBudget = kMaxArrayFields;
+  // "[0]", "[1]", ... pooled once for every array.
+  std::vector<const char*> m_ElementNames;
   // Cross references whose structure reader is running (see ReadCrossReference).
   uint32_t m_CrossReferenceDepth = 0;
 };

@@ -448,6 +448,23 @@ TEST(StabTypeReader, ArrayBounds) {
   }
 }
 
+TEST(StabTypeReader, ElementFieldsOfOneStringStayWithinItsBudget) {
+  StabTypes t;
+  t.Int();
+  // Four nested arrays of 30,000: the innermost two take 60,000 fields, the outer ones none.
+  C_Type* outer = t.Read(
+      "(0,4)=ar(0,1);0;29999;(0,5)=ar(0,1);0;29999;(0,6)=ar(0,1);0;29999;(0,7)=ar(0,1);0;29999;"
+      "(0,1)");
+  ASSERT_NE(outer, nullptr);
+  EXPECT_EQ(FieldsOf(*t.Bound(7)).size(), 30000u);
+  EXPECT_EQ(FieldsOf(*t.Bound(6)).size(), 30000u);
+  EXPECT_EQ(FieldsOf(*t.Bound(5)).size(), 0u);
+  EXPECT_EQ(FieldsOf(*outer).size(), 0u);
+  EXPECT_EQ(t.Bound(5)->GetSize(), 16u * 30000 * 30000 * 30000);  // 32-bit arithmetic
+  // The next string has a budget of its own.
+  EXPECT_EQ(FieldsOf(*t.Read("(0,8)=ar(0,1);0;59999;(0,1)")).size(), 60000u);
+}
+
 TEST(StabTypeReader, ArraysThatCannotBeRead) {
   for (const char* text :
        {"(0,4)=ar(0,1)0;2;(0,1)", "(0,4)=ar(0,1);0;2;", "(0,4)=ar(0,1);0;2;(0,9)",
