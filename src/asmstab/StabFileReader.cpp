@@ -31,31 +31,26 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// The lines of a file as text mode reads them: a carriage return before the line feed
-// is not part of the line. A file that cannot be read has none.
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  if (!in) return lines;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-    if (end == std::string::npos) end = text.size();
-    if (end > start && text[end - 1] == '\r' && end < text.size()) --end;
-    lines.emplace_back(text, start, end - start);
-    start = next;
-  }
-  return lines;
-}
-
 struct Address {
   uint32_t bank;
   uint32_t offset;
 };
 Address Split(uint32_t value) { return {value >> 16, value & 0xFFFF}; }
 }  // namespace
+
+std::vector<std::string> C_StabFileReader::SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) end = text.size();
+    if (end > start && text[end - 1] == '\r' && end < text.size()) --end;
+    lines.emplace_back(text.substr(start, end - start));
+    start = next;
+  }
+  return lines;
+}
 
 C_StabFileReader::C_StabFileReader(C_DBGInfoDB& db, const LabelValues& labels)
     : m_ScopeTable(db.m_ScopeTable),
@@ -94,7 +89,16 @@ uint32_t C_StabFileReader::LoadStabFiles(const std::string& objectPath) {
 }
 
 void C_StabFileReader::ParseStabFile(const std::string& path) {
-  const std::vector<std::string> lines = ReadLines(path);
+  // A file that cannot be read has no lines.
+  std::ifstream in(path, std::ios::binary);
+  const std::string text =
+      in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
+         : std::string();
+  ParseStabLines(path, SplitLines(text));
+}
+
+void C_StabFileReader::ParseStabLines(const std::string& path,
+                                      const std::vector<std::string>& lines) {
   m_State.fileStatics.clear();
   // Types first, so that the directives may refer to types defined further down.
   for (const std::string& line : lines) {

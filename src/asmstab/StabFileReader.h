@@ -59,6 +59,11 @@ class C_StabFileReader {
   static std::vector<std::string> GetStabFileList(const std::string& objectPath);
   // The three passes over one stab file.
   void ParseStabFile(const std::string& path);
+  // The same over the lines of a file already read; path names it in messages.
+  void ParseStabLines(const std::string& path, const std::vector<std::string>& lines);
+  // A file's text in lines as text mode reads them: a carriage return before the line
+  // feed is not part of the line.
+  static std::vector<std::string> SplitLines(std::string_view text);
 
   void InterpretStab(const C_StabLine& record);
   // The value of the label that the text before any "-" names; 0 when none does.
