@@ -378,6 +378,50 @@ TEST_F(StabFileTest, Constants) {
   }
 }
 
+TEST_F(StabFileTest, TypedefsJoinTheTypeTableOnce) {
+  const uint32_t before = db.m_TypeTable.GetCount();
+  reader.DefineStabSymbol("0", "word:t(0,1)=r(0,1);0;65535;", 0x80, false);
+  ASSERT_EQ(db.m_TypeTable.GetCount(), before + 1);
+  I_Type* word = db.m_TypeTable.GetType(before);
+  EXPECT_STREQ(word->GetName(), "word");
+  // A typedef of a type the table holds already adds nothing; a nameless one nothing.
+  reader.DefineStabSymbol("0", "alias:t(0,1)", 0x80, false);
+  reader.DefineStabSymbol("0", ":t(0,2)=r(0,1);0;255;", 0x80, false);
+  EXPECT_EQ(db.m_TypeTable.GetCount(), before + 1);
+}
+
+TEST(StabFilePass, AMissingStabFileEndsTheListNotTheLoad) {
+  DirectLoad load;
+  std::filesystem::create_directories(load.dir.File("Code_Release"));
+  load.path = load.dir.File("Code_Release/prog.ocd");
+  WriteTextFile(load.dir.File("Code_Release/first.stab"),
+                ".stabs \"first.c\",100,0,2,f\n.stabs \"f:F(0,1)\",36,0,0,f\n");
+  WriteTextFile(load.dir.File("Code_Release/third.stab"),
+                ".stabs \"third.c\",100,0,2,g\n.stabs \"g:F(0,1)\",36,0,0,g\n");
+  WriteTextFile(load.dir.File("Code_Release/setting.release"),
+                "[Stab File]\nFile0=" + load.dir.File("Code_Release/first.stab") +
+                    "\nFile1=" + load.dir.File("Code_Release/missing.stab") +
+                    "\nFile2=" + load.dir.File("Code_Release/third.stab") + "\n");
+  OcdWriter w;
+  w.AddProgramData(".text", 0x12000, 0x40, 1);
+  StringPool names;
+  const uint32_t strings = w.AddStrings(".strtab", names);
+  w.AddSymbolTable(".symtab", strings,
+                   {{names.Add("f"), 0x12000, 0, LocalSymbol(), 1, 1},
+                    {names.Add("g"), 0x12020, 0, LocalSymbol(), 1, 1},
+                    {names.Add("shown"), 0x12030, 0, GlobalSymbol(), 0, 1}});
+  w.At(strings).data = names.Bytes();
+  CapturedMessages messages;
+  ASSERT_EQ(load.Run(w), C_ElfLoader::kOk);
+  EXPECT_EQ(messages.Text(), "ERROR : Have Not Stabs Information (*.stab) File!\n");
+  ASSERT_EQ(load.db.m_LoadReport.stabFiles.size(), 1u);
+  I_FunctionEntry* entry = nullptr;
+  EXPECT_EQ(load.db.m_FunctionTable.FindByName("f", &entry), DBGINFO_FOUND);
+  EXPECT_EQ(load.db.m_FunctionTable.FindByName("g", &entry), DBGINFO_NOT_FOUND);
+  // The sections are read all the same.
+  EXPECT_NE(load.db.m_ScopeTable.Root()->m_NextSibling->FindOwnSymbol("shown"), nullptr);
+}
+
 TEST_F(StabFileTest, StringsThatMakeNothing) {
   CapturedMessages captured;
   for (const char* text : {"", "noname", "$e:G1", ".t:G1", "a::b", "-plain:G1", "+[no end:G1"})
