@@ -152,6 +152,12 @@ uint32_t C_ElfLoader::LoadStabFiles(const std::string& path) {
   return m_StabFileReader != nullptr ? m_StabFileReader->LoadStabFiles(path) : 0;
 }
 
+Status C_ElfLoader::ParseStabString(uint8_t recordType, uint16_t desc, uint32_t value,
+                                    const char* string) {
+  return m_StabParser != nullptr ? m_StabParser->ParseStabString(recordType, desc, value, string)
+                                 : kFail;
+}
+
 C_Type* C_ElfLoader::ParseType(const char* name, const char*& cursor, C_Type** out) {
   if (out != nullptr) *out = nullptr;
   return m_TypeParser != nullptr ? m_TypeParser->ParseType(name, cursor, out) : nullptr;
@@ -226,7 +232,6 @@ void C_ElfLoader::ClassifySections() {
 
 Status C_ElfLoader::ProcessSections(const std::string& path) {
   if (InitialTypeTable() != kOk) return Fail("InitialTypeTable error!");
-  m_ParsePhase = 4;
   const uint16_t count = m_Image.SectionCount();
   m_LineNameMarks.assign(count, 0);
 

@@ -105,6 +105,7 @@ class C_ElfLoader {
   // Operations of the parsers, forwarded (kFail or null before a load binds them).
   Status InitialTypeTable();
   Status PROGBITS_Stab_Handler(ByteView records, ByteView strings);
+  Status ParseStabString(uint8_t recordType, uint16_t desc, uint32_t value, const char* string);
   C_Type* ParseType(const char* name, const char*& cursor, C_Type** out = nullptr);
   // The record bound to a type number, or null.
   C_Type* BoundType(int32_t key) const;
@@ -129,9 +130,7 @@ class C_ElfLoader {
   std::map<uint32_t, std::vector<C_Scope*>> m_ModuleMap;
   SymbolList m_DeferredGlobalSymbols;
   std::vector<uint32_t> m_CSectionList;
-  uint32_t m_ParsePhase = 0;
   std::vector<SymbolTableDescriptor> m_SymbolTableDescriptors;
-  uint32_t m_StabFilePhase = 0;
   std::vector<Label> m_Labels;
   // The first label of each name, for the stab files' value operands.
   LabelValues m_LabelValues;
