@@ -13,6 +13,7 @@
 #include "database/Type.h"
 #include "database/TypeField.h"
 #include "database/TypeTable.h"
+#include "util/NestingLevel.h"
 
 namespace {
 constexpr uint32_t kNoSign = 0;  // structures, arrays and some ranges
@@ -111,17 +112,6 @@ std::size_t EndOfCrossReferenceName(const StabTextCursor& cursor, std::size_t fr
   return colon;
 }
 
-// Counts one level for as long as it lives.
-class NestingLevel {
- public:
-  explicit NestingLevel(uint32_t& depth) : m_Depth(depth) { ++m_Depth; }
-  NestingLevel(const NestingLevel&) = delete;
-  NestingLevel& operator=(const NestingLevel&) = delete;
-  ~NestingLevel() { --m_Depth; }
-
- private:
-  uint32_t& m_Depth;
-};
 }  // namespace
 
 C_StabTypeReader::C_StabTypeReader(C_TypeTable& types, C_StringTable& strings)

@@ -13,6 +13,7 @@
 #include "database/TypeField.h"
 #include "database/TypeTable.h"
 #include "util/MessageReporter.h"
+#include "util/NestingLevel.h"
 
 namespace {
 constexpr uint32_t kSigned = DBGINFO_TYPE_SIGNED;
@@ -110,17 +111,6 @@ RangeShape ShapeOfRange(uint32_t lower, uint32_t upper) {
           lower != 0 ? kSigned : kUnsigned, size};
 }
 
-// Counts one level of type-string nesting for as long as it lives.
-class NestingLevel {
- public:
-  explicit NestingLevel(uint32_t& depth) : m_Depth(depth) { ++m_Depth; }
-  NestingLevel(const NestingLevel&) = delete;
-  NestingLevel& operator=(const NestingLevel&) = delete;
-  ~NestingLevel() { --m_Depth; }
-
- private:
-  uint32_t& m_Depth;
-};
 }  // namespace
 
 C_TypeParser::C_TypeParser(C_TypeTable& types, C_StringTable& strings, bool wideCharacters)

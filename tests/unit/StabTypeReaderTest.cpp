@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TypeFields.h"
 #include "asmstab/StabTextCursor.h"
 #include "asmstab/StabTypeReader.h"
 #include "database/StringTable.h"
@@ -18,6 +19,8 @@
 #include "database/TypeTable.h"
 
 namespace {
+using ocdtest::Field;
+using ocdtest::FieldsOf;
 
 constexpr uint32_t kSigned = DBGINFO_TYPE_SIGNED;
 constexpr uint32_t kUnsigned = DBGINFO_TYPE_UNSIGNED;
@@ -51,21 +54,6 @@ struct StabTypes {
   std::unique_ptr<char[]> buffer;
   StabTextCursor cursor{{}};
 };
-
-struct Field {
-  std::string name;
-  I_Type* type;
-  uint32_t flags;
-  uint32_t bitOffset;
-  uint32_t bitCount;
-};
-
-std::vector<Field> FieldsOf(const C_Type& type) {
-  std::vector<Field> fields;
-  for (const C_TypeField* f = type.m_FirstField; f != nullptr; f = f->next)
-    fields.push_back({f->name, f->type, f->flags, f->bitOffset, f->bitCount});
-  return fields;
-}
 
 std::vector<std::string> FieldNames(const C_Type& type) {
   std::vector<std::string> names;

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "TypeFields.h"
 #include "database/StringTable.h"
 #include "database/Type.h"
 #include "database/TypeTable.h"
 #include "stab/TypeParser.h"
 
 namespace {
+using ocdtest::Field;
+using ocdtest::FieldsOf;
 
 constexpr uint32_t kSigned = DBGINFO_TYPE_SIGNED;
 constexpr uint32_t kUnsigned = DBGINFO_TYPE_UNSIGNED;
@@ -50,21 +53,6 @@ struct TypeStrings {
   C_TypeParser parser{types, strings};  // declared last: gone before its tables
   const char* rest = nullptr;
 };
-
-struct Field {
-  std::string name;
-  I_Type* type;
-  uint32_t flags;
-  uint32_t bitOffset;
-  uint32_t bitCount;
-};
-
-std::vector<Field> FieldsOf(const C_Type& type) {
-  std::vector<Field> fields;
-  for (const C_TypeField* f = type.m_FirstField; f != nullptr; f = f->next)
-    fields.push_back({f->name, f->type, f->flags, f->bitOffset, f->bitCount});
-  return fields;
-}
 
 TEST(TypeParser, RecordsOfEachConstructor) {
   const struct {
