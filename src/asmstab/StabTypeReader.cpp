@@ -33,6 +33,14 @@ char CharAt(const StabTextCursor& cursor, std::size_t at) {
   return at < cursor.Text().size() ? cursor.Text()[at] : '\0';
 }
 
+// "[index]". Built by appending: GCC 12 warns of an overlap it imagines in "[" + text.
+std::string ElementName(int64_t index) {
+  std::string name(1, '[');
+  name += std::to_string(index);
+  name += ']';
+  return name;
+}
+
 // Integer part of the base-2 logarithm; 0 for 0.
 uint32_t Log2(uint32_t value) {
   return value == 0 ? 0 : static_cast<uint32_t>(std::bit_width(value)) - 1;
@@ -341,7 +349,7 @@ C_Type* C_StabTypeReader::ReadStabArray(StabTextCursor& cursor, GivenName& name)
   const auto count = static_cast<int32_t>(elements);
   const char* elementName = element->GetName();
   const std::string arrayName =
-      std::string(elementName != nullptr ? elementName : "") + "[" + std::to_string(count) + "]";
+      std::string(elementName != nullptr ? elementName : "") + ElementName(count);
   const uint32_t elementSize = element->GetSize();
   C_Type* array = Make(PoolText(arrayName), element, kTypeArray, kNoSign, elementSize * elements);
   array->m_UpperBound = upperBound;
@@ -349,7 +357,7 @@ C_Type* C_StabTypeReader::ReadStabArray(StabTextCursor& cursor, GivenName& name)
   if (count <= 0 || count > m_FieldBudget) return array;
   m_FieldBudget -= count;
   while (m_ElementNames.size() < static_cast<std::size_t>(count))
-    m_ElementNames.push_back(PoolText("[" + std::to_string(m_ElementNames.size()) + "]"));
+    m_ElementNames.push_back(PoolText(ElementName(static_cast<int64_t>(m_ElementNames.size()))));
   for (int32_t i = 0; i < count; ++i)
     array->AddField(
         new C_TypeField{m_ElementNames[i], element, element->GetFlags(), elementSize, 0, nullptr});
