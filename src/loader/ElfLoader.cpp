@@ -149,7 +149,11 @@ Status C_ElfLoader::PROGBITS_Stab_Handler(ByteView records, ByteView strings) {
 }
 
 uint32_t C_ElfLoader::LoadStabFiles(const std::string& path) {
-  return m_StabFileReader != nullptr ? m_StabFileReader->LoadStabFiles(path) : 0;
+  if (m_StabFileReader == nullptr) return 0;
+  // The label index costs a pass over every label: only a program with stab files needs it.
+  if (m_LabelValues.empty() && !C_StabFileReader::GetStabFileList(path).empty())
+    for (const Label& label : m_Labels) m_LabelValues.emplace(label.name, label.value);
+  return m_StabFileReader->LoadStabFiles(path);
 }
 
 Status C_ElfLoader::ParseStabString(uint8_t recordType, uint16_t desc, uint32_t value,
@@ -184,7 +188,6 @@ void C_ElfLoader::CollectLabels() {
       const auto name = strings->CString(symbol->name);
       if (!name) continue;  // a name without its NUL inside the strings is absent
       m_Labels.push_back({name->data(), symbol->value});
-      m_LabelValues.emplace(*name, symbol->value);  // a later label of that name is not found
       TraceLine("%u : %s , 0x%x \n", e, name->data(), symbol->value);
     }
   }

@@ -132,7 +132,8 @@ class C_ElfLoader {
   std::vector<uint32_t> m_CSectionList;
   std::vector<SymbolTableDescriptor> m_SymbolTableDescriptors;
   std::vector<Label> m_Labels;
-  // The first label of each name, for the stab files' value operands.
+  // The first label of each name, for the stab files' value operands (emplace keeps the
+  // first); made only when there are stab files to read.
   LabelValues m_LabelValues;
   // The parsers, made when a load binds the tables.
   std::unique_ptr<C_TypeParser> m_TypeParser;
