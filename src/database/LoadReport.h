@@ -14,6 +14,10 @@ struct LoadReport {
   };
   // The assembler stab files, in the order they were read.
   std::vector<StabFile> stabFiles;
+  // Records of the stab sections left out because their strings could not be read, and
+  // the message that named the first of them.
+  uint32_t skippedRecords = 0;
+  std::string firstSkipped;
   // The symbol file, when one was read, and the symbols it added.
   std::string symbolFile;
   uint32_t symbolsImported = 0;

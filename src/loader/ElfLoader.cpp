@@ -144,8 +144,11 @@ Status C_ElfLoader::InitialTypeTable() {
   return m_TypeParser != nullptr ? m_TypeParser->InitialTypeTable() : kFail;
 }
 
-Status C_ElfLoader::PROGBITS_Stab_Handler(ByteView records, ByteView strings) {
-  return m_StabParser != nullptr ? m_StabParser->PROGBITS_Stab_Handler(records, strings) : kFail;
+Status C_ElfLoader::PROGBITS_Stab_Handler(ByteView records, ByteView strings,
+                                          uint32_t sectionIndex) {
+  return m_StabParser != nullptr
+             ? m_StabParser->PROGBITS_Stab_Handler(records, strings, sectionIndex)
+             : kFail;
 }
 
 uint32_t C_ElfLoader::LoadStabFiles(const std::string& path) {
@@ -307,7 +310,8 @@ Status C_ElfLoader::DispatchStab(const elf::SectionHeader& section, uint32_t sec
     ReportSkippedSection(sectionIndex, "stab records or their strings");
     return kOk;
   }
-  if (PROGBITS_Stab_Handler(*records, *strings) != kOk) return Fail("PROGBITS_Stab_Handler error!");
+  if (PROGBITS_Stab_Handler(*records, *strings, sectionIndex) != kOk)
+    return Fail("PROGBITS_Stab_Handler error!");
   return kOk;
 }
 

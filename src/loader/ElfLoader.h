@@ -104,7 +104,7 @@ class C_ElfLoader {
 
   // Operations of the parsers, forwarded (kFail or null before a load binds them).
   Status InitialTypeTable();
-  Status PROGBITS_Stab_Handler(ByteView records, ByteView strings);
+  Status PROGBITS_Stab_Handler(ByteView records, ByteView strings, uint32_t sectionIndex = 0);
   Status ParseStabString(uint8_t recordType, uint16_t desc, uint32_t value, const char* string);
   C_Type* ParseType(const char* name, const char*& cursor, C_Type** out = nullptr);
   // The record bound to a type number, or null.

@@ -37,6 +37,8 @@ struct StabParserState {
   // Set by a function's begin, cleared by its first line.
   bool firstLine = true;
   C_FunctionEntry* function = nullptr;  // the open function, owned by the function table
+  // The latest function's record was left out: its blocks and end go with it.
+  bool functionSkipped = false;
   // Locals and parameters of the current function in record order. A slot is emptied
   // when a scope takes its symbol.
   SymbolList locals;

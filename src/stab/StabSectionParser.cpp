@@ -2,6 +2,7 @@
 // and lines, the functions with their blocks, parameters and locals, and the types.
 #include "stab/StabSectionParser.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -110,7 +111,8 @@ C_StabSectionParser::C_StabSectionParser(C_DBGInfoDB& db, C_TypeParser& typePars
       m_StringTable(db.m_StringTable),
       m_TypeParser(typeParser),
       m_DefaultMemSpace(defaultMemSpace),
-      m_DeferredGlobalSymbols(deferredGlobals) {}
+      m_DeferredGlobalSymbols(deferredGlobals),
+      m_Report(db.m_LoadReport) {}
 
 const char* C_StabSectionParser::PoolFileName(std::string_view name) {
   const std::string copy(WithoutAppSuffix(name));
@@ -128,7 +130,9 @@ std::unique_ptr<C_Symbol> C_StabSectionParser::CopyOfLastSymbol() const {
   return std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol(*m_pLastSymbol));
 }
 
-Status C_StabSectionParser::PROGBITS_Stab_Handler(ByteView records, ByteView strings) {
+Status C_StabSectionParser::PROGBITS_Stab_Handler(ByteView records, ByteView strings,
+                                                  uint32_t sectionIndex) {
+  m_SectionIndex = sectionIndex;
   C_AdaptiveHeapMem scratch;
   if (scratch.Alloc(kScratchSize, kScratchAlignment) == 0) return Status::kFail;
   char* const buffer = static_cast<char*>(scratch.GetBuffer());
@@ -165,6 +169,7 @@ void C_StabSectionParser::PrescanUnits(ByteView records, ByteView strings) {
 Status C_StabSectionParser::HandleRecord(ByteView records, ByteView strings, uint64_t& index,
                                          char* scratch) {
   const StabRecord r = RecordAt(records, index);
+  m_RecordIndex = index;
   const auto text = strings.CString(r.string);
   // A record whose string lies outside the string section is left out.
   if (!text) return Status::kOk;
@@ -204,10 +209,34 @@ Status C_StabSectionParser::HandleRecord(ByteView records, ByteView strings, uin
   }
 }
 
+bool C_StabSectionParser::ReadRecordString(const StabRecord& r, const char* text,
+                                           Status& answer) {
+  switch (ReadSymbolString(r.type, r.value, text)) {
+    case Reading::kRead:
+      return true;
+    case Reading::kFailed:
+      answer = Status::kFail;
+      return false;
+    case Reading::kUnreadable:
+      break;
+  }
+  // The record is left out; the section goes on.
+  constexpr std::size_t kShownLength = 200;
+  const std::string_view shown = std::string_view(text).substr(0, kShownLength);
+  char where[96];
+  std::snprintf(where, sizeof where, "stab section %u, record %llu (type 0x%02X)", m_SectionIndex,
+                static_cast<unsigned long long>(m_RecordIndex), r.type);
+  const std::string message =
+      std::string(where) + ": string not readable, record skipped: \"" + std::string(shown) + "\"";
+  ReportMessage(kMsgError, message.c_str());
+  if (m_Report.skippedRecords++ == 0) m_Report.firstSkipped = message;
+  answer = Status::kOk;
+  return false;
+}
+
 // Globals and register variables reach the scopes only at the end of the section pass.
 Status C_StabSectionParser::StabDeferred(const StabRecord& r, const char* text) {
-  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text); answer != Status::kOk)
-    return answer;
+  if (Status answer = Status::kOk; !ReadRecordString(r, text, answer)) return answer;
   if (m_pLastSymbol == nullptr) return Status::kOk;
   auto copy = CopyOfLastSymbol();
   if (copy == nullptr) return Status::kFail;
@@ -223,7 +252,7 @@ Status C_StabSectionParser::StabFunction(const StabRecord& r, std::string_view t
   s.baseBank = r.value >> 16;
   s.baseOffset = r.value & 0xFFFF;
   if (text.empty()) {
-    if (s.function == nullptr) return Status::kFail;
+    if (s.function == nullptr) return s.functionSkipped ? Status::kOk : Status::kFail;
     s.function->m_EndOffset = r.value;
     s.function = nullptr;
     return Status::kOk;
@@ -233,9 +262,13 @@ Status C_StabSectionParser::StabFunction(const StabRecord& r, std::string_view t
   s.blocks.clear();
   s.localMark = 0;
   s.frameSize = 0;
-  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text.data());
-      answer != Status::kOk)
+  s.functionSkipped = false;
+  if (Status answer = Status::kOk; !ReadRecordString(r, text.data(), answer)) {
+    // A function left out takes its blocks along: they have no function to belong to.
+    s.functionSkipped = answer == Status::kOk;
+    s.function = nullptr;
     return answer;
+  }
   if ((s.descriptor != 'F' && s.descriptor != 'f') || m_pLastSymbol == nullptr)
     return Status::kFail;
   s.firstLine = true;
@@ -247,8 +280,7 @@ Status C_StabSectionParser::StabFunction(const StabRecord& r, std::string_view t
 }
 
 Status C_StabSectionParser::StabStatic(const StabRecord& r, const char* text) {
-  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text); answer != Status::kOk)
-    return answer;
+  if (Status answer = Status::kOk; !ReadRecordString(r, text, answer)) return answer;
   if (m_pLastSymbol == nullptr) return Status::kOk;  // the string made no symbol
   auto symbol = CopyOfLastSymbol();
   if (symbol == nullptr) return Status::kFail;
@@ -317,8 +349,7 @@ Status C_StabSectionParser::StabSourceFile(std::string_view text) {
 // A local, or a type definition (which leaves no symbol). Locals wait in their list for
 // the block that takes them.
 Status C_StabSectionParser::StabLocal(const StabRecord& r, const char* text) {
-  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text); answer != Status::kOk)
-    return answer;
+  if (Status answer = Status::kOk; !ReadRecordString(r, text, answer)) return answer;
   StabParserState& s = m_State;
   if (s.function == nullptr || m_pLastSymbol == nullptr) return Status::kOk;
   auto local = CopyOfLastSymbol();
@@ -331,8 +362,7 @@ Status C_StabSectionParser::StabLocal(const StabRecord& r, const char* text) {
 }
 
 Status C_StabSectionParser::StabParameter(const StabRecord& r, const char* text) {
-  if (const Status answer = ParseStabString(r.type, r.desc, r.value, text); answer != Status::kOk)
-    return answer;
+  if (Status answer = Status::kOk; !ReadRecordString(r, text, answer)) return answer;
   if (m_pLastSymbol == nullptr) return Status::kOk;
   auto parameter = CopyOfLastSymbol();
   if (parameter == nullptr) return Status::kFail;
@@ -360,7 +390,7 @@ Status C_StabSectionParser::StabIncludedFile(const StabRecord& r, std::string_vi
 
 Status C_StabSectionParser::StabBlockBegin(const StabRecord& r) {
   StabParserState& s = m_State;
-  if (s.function == nullptr) return Status::kFail;
+  if (s.function == nullptr) return s.functionSkipped ? Status::kOk : Status::kFail;
   const uint32_t offset = s.baseOffset + r.value;
   C_Scope* scope = m_ScopeTable.BeginScope(s.baseBank, offset, 0);
   if (s.blocks.size() == 1) {
@@ -386,7 +416,8 @@ Status C_StabSectionParser::StabBlockBegin(const StabRecord& r) {
 
 Status C_StabSectionParser::StabBlockEnd(const StabRecord& r) {
   StabParserState& s = m_State;
-  if (s.function == nullptr || s.blocks.empty()) return Status::kFail;
+  if (s.function == nullptr || s.blocks.empty())
+    return s.function == nullptr && s.functionSkipped ? Status::kOk : Status::kFail;
   s.blocks.pop_back();
   const uint32_t offset = s.baseOffset + r.value;
   const uint32_t bank = s.baseBank + (offset >> 16);

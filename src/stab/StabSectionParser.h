@@ -19,6 +19,7 @@ class C_SourceFileTable;
 class C_SourceLineTable;
 class C_StringTable;
 class C_TypeParser;
+struct LoadReport;
 
 class C_StabSectionParser {
  public:
@@ -30,9 +31,10 @@ class C_StabSectionParser {
   C_StabSectionParser(const C_StabSectionParser&) = delete;
   C_StabSectionParser& operator=(const C_StabSectionParser&) = delete;
 
-  // One stab section: its records and its strings. A failing record ends the walk with
-  // its answer; what was filed before it stays.
-  Status PROGBITS_Stab_Handler(ByteView records, ByteView strings);
+  // One stab section (sectionIndex names it in messages): its records and its strings.
+  // A record whose string cannot be read is left out, reported and counted; any other
+  // failing record ends the walk with its answer. What was filed before it stays.
+  Status PROGBITS_Stab_Handler(ByteView records, ByteView strings, uint32_t sectionIndex = 0);
   // One symbol string: leaves its symbol (if any) as the last symbol and its descriptor
   // in the state; defines the types it names.
   Status ParseStabString(uint8_t recordType, uint16_t desc, uint32_t value, const char* string);
@@ -43,6 +45,14 @@ class C_StabSectionParser {
   const SymbolList& DeferredStabSymbols() const { return m_DeferredStabSymbols; }
 
  private:
+  // How a symbol string was read: whole, not at all for its text, or not for want of
+  // memory.
+  enum class Reading { kRead, kUnreadable, kFailed };
+  Reading ReadSymbolString(uint8_t recordType, uint32_t value, const char* string);
+  Reading ReadSymbol(uint8_t recordType, uint32_t value, const char* string);
+  // The record's string read as its handler needs it; false when the handler has no
+  // more to do, with its answer: kOk for a string left out, kFail for a failure.
+  bool ReadRecordString(const StabRecord& record, const char* text, Status& answer);
   void PrescanUnits(ByteView records, ByteView strings);
   Status HandleRecord(ByteView records, ByteView strings, uint64_t& index, char* scratch);
   Status StabDeferred(const StabRecord& record, const char* text);
@@ -74,6 +84,10 @@ class C_StabSectionParser {
   C_TypeParser& m_TypeParser;
   const uint32_t m_DefaultMemSpace;
   const SymbolList& m_DeferredGlobalSymbols;
+
+  LoadReport& m_Report;
+  uint32_t m_SectionIndex = 0;
+  uint64_t m_RecordIndex = 0;
 
   StabParserState m_State;
   std::unique_ptr<C_Symbol> m_pLastSymbol;

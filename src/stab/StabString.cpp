@@ -94,15 +94,32 @@ void C_StabSectionParser::TakeLinkerAddress(const char* name, C_Symbol& symbol) 
 
 Status C_StabSectionParser::ParseStabString(uint8_t recordType, uint16_t, uint32_t value,
                                             const char* string) {
+  return ReadSymbolString(recordType, value, string) == Reading::kRead ? Status::kOk
+                                                                        : Status::kFail;
+}
+
+// A string that cannot be read leaves no type number bound to part of it.
+C_StabSectionParser::Reading C_StabSectionParser::ReadSymbolString(uint8_t recordType,
+                                                                   uint32_t value,
+                                                                   const char* string) {
+  m_TypeParser.BeginString();
+  Reading reading = ReadSymbol(recordType, value, string);
+  if (reading == Reading::kUnreadable && m_TypeParser.OutOfResources()) reading = Reading::kFailed;
+  m_TypeParser.EndString(reading == Reading::kRead);
+  return reading;
+}
+
+C_StabSectionParser::Reading C_StabSectionParser::ReadSymbol(uint8_t recordType, uint32_t value,
+                                                             const char* string) {
   m_pLastSymbol.reset();
   const char* colon = std::strchr(string, ':');
-  if (colon == nullptr) return Status::kOk;
+  if (colon == nullptr) return Reading::kRead;
   while (colon[1] == ':') {
     colon = std::strchr(colon + 2, ':');
-    if (colon == nullptr) return Status::kFail;
+    if (colon == nullptr) return Reading::kUnreadable;
   }
   const char* name = StabSymbolName(string, colon);
-  if (name == nullptr) return Status::kFail;
+  if (name == nullptr) return Reading::kFailed;
 
   char descriptor = colon[1];
   const char* cursor = colon + 2;
@@ -115,27 +132,30 @@ Status C_StabSectionParser::ParseStabString(uint8_t recordType, uint16_t, uint32
   Location at;
   switch (PlaceSymbol(descriptor, recordType, value, at)) {
     case Placement::kIgnored:
-      return Status::kOk;
+      return Reading::kRead;
     case Placement::kUnknown:
-      return Status::kFail;
+      return Reading::kUnreadable;
     case Placement::kTypeOnly:
       if (descriptor == 'P') {  // a prototype: its result and parameter types
-        if (m_TypeParser.ParseType(nullptr, cursor) == nullptr) return Status::kFail;
-        return ParseTypeList(cursor) ? Status::kOk : Status::kFail;
+        if (m_TypeParser.ParseType(nullptr, cursor) == nullptr || !ParseTypeList(cursor))
+          return Reading::kUnreadable;
+        return Reading::kRead;
       }
       if (descriptor == 'T' && *cursor == 't') ++cursor;
-      return m_TypeParser.ParseType(name, cursor) != nullptr ? Status::kOk : Status::kFail;
+      return m_TypeParser.ParseType(name, cursor) != nullptr ? Reading::kRead
+                                                             : Reading::kUnreadable;
     case Placement::kSymbol:
       break;
   }
 
   if (descriptor == 'p' && *cursor == 'F') ++cursor;
   C_Type* type = m_TypeParser.ParseType(nullptr, cursor);
-  if (type == nullptr) return Status::kFail;
-  if ((descriptor == 'F' || descriptor == 'f') && !ParseTypeList(cursor)) return Status::kFail;
+  if (type == nullptr) return Reading::kUnreadable;
+  if ((descriptor == 'F' || descriptor == 'f') && !ParseTypeList(cursor))
+    return Reading::kUnreadable;
 
   auto symbol = std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol);
-  if (symbol == nullptr) return Status::kFail;
+  if (symbol == nullptr) return Reading::kFailed;
   symbol->m_Name = name;
   symbol->m_Type = type;
   symbol->m_StorageClass = at.storage;
@@ -148,5 +168,5 @@ Status C_StabSectionParser::ParseStabString(uint8_t recordType, uint16_t, uint32
     TakeLinkerAddress(name, *symbol);
   }
   m_pLastSymbol = std::move(symbol);
-  return Status::kOk;
+  return Reading::kRead;
 }

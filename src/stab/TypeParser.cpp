@@ -169,6 +169,32 @@ int32_t C_TypeParser::TypeKey(int32_t index) const {
   return static_cast<int32_t>(static_cast<uint32_t>(index) + static_cast<uint32_t>(m_TypeBase));
 }
 
+void C_TypeParser::SetBinding(int32_t key, C_Type* type) {
+  if (m_RecordingBindings) {
+    const auto bound = m_TypeNumberMap.find(key);
+    m_Bindings.push_back({key, bound != m_TypeNumberMap.end() ? bound->second : nullptr,
+                          bound != m_TypeNumberMap.end()});
+  }
+  m_TypeNumberMap[key] = type;
+}
+
+void C_TypeParser::BeginString() {
+  m_Bindings.clear();
+  m_RecordingBindings = true;
+  m_OutOfResources = false;
+}
+
+void C_TypeParser::EndString(bool keepBindings) {
+  m_RecordingBindings = false;
+  if (keepBindings) return;
+  for (auto change = m_Bindings.rbegin(); change != m_Bindings.rend(); ++change) {
+    if (change->wasBound)
+      m_TypeNumberMap[change->key] = change->previous;
+    else
+      m_TypeNumberMap.erase(change->key);
+  }
+}
+
 C_Type* C_TypeParser::BoundType(int32_t key) const {
   const auto bound = m_TypeNumberMap.find(key);
   return bound != m_TypeNumberMap.end() ? bound->second : nullptr;
@@ -176,16 +202,18 @@ C_Type* C_TypeParser::BoundType(int32_t key) const {
 
 void C_TypeParser::EnterType(C_Type* type, int32_t key) {
   m_Types.Insert(type);
-  m_TypeNumberMap[key] = type;
+  SetBinding(key, type);
 }
 
 C_Type* C_TypeParser::InsertCheckedType(C_Type* type) {
   if (type == nullptr) {
     ReportMessage(kMsgNoText);
+    m_OutOfResources = true;
     return nullptr;
   }
   if (m_Types.Insert(type) == 0) {
     ReportMessage(kMsgError, "m_TypeTable->Insert Error!");
+    m_OutOfResources = true;
     delete type;
     return nullptr;
   }
@@ -199,6 +227,7 @@ const char* C_TypeParser::PoolText(const char* text, std::size_t length) {
           : nullptr;
   if (copy == nullptr) {
     ReportMessage(kMsgError, "m_StringTable->AllocMemory error!");
+    m_OutOfResources = true;
     return nullptr;
   }
   std::memcpy(copy, text, length);
@@ -246,7 +275,7 @@ C_Type* C_TypeParser::ParseTypeDefinition(const char* name, const TypeNumber& nu
       if (base == nullptr) return nullptr;
       C_Type* record =
           InsertCheckedType(new (std::nothrow) C_Type(name, base, kTypeInt, kSigned, kEnumSize));
-      if (record != nullptr) m_TypeNumberMap[key] = record;
+      if (record != nullptr) SetBinding(key, record);
       return record;
     }
     case 'f': {
@@ -279,7 +308,7 @@ C_Type* C_TypeParser::ParseTypeDefinition(const char* name, const TypeNumber& nu
 }
 
 C_Type* C_TypeParser::Bind(int32_t key, C_Type* type) {
-  if (type != nullptr) m_TypeNumberMap[key] = type;
+  if (type != nullptr) SetBinding(key, type);
   return type;
 }
 
@@ -289,7 +318,7 @@ C_Type* C_TypeParser::MakeVoidType(int32_t key) {
   if (record == nullptr) return nullptr;
   record->m_UpperBound = kVoidUpperBound;
   record->m_LowerBound = 0;
-  m_TypeNumberMap[key] = record;
+  SetBinding(key, record);
   return record;
 }
 
@@ -340,7 +369,7 @@ C_Type* C_TypeParser::ParseRange(const char* name, int32_t key, const char*& cur
         pooledName[kUnsignedWordLength] != '\0' ? kUnsignedWordLength + 1 : kUnsignedWordLength;
   C_Type* record = InsertCheckedType(
       new (std::nothrow) C_Type(pooledName, nullptr, shape.kind, shape.flags, shape.size));
-  if (record != nullptr) m_TypeNumberMap[key] = record;
+  if (record != nullptr) SetBinding(key, record);
   return record;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "stab/Boundary.h"
 #include "util/Status.h"
@@ -68,6 +69,14 @@ class C_TypeParser {
   // Sets the base added to the type indexes of the section about to be read: the
   // number of records in the type table minus one.
   void StartSection();
+  // Around the types of one stab string: what it bound is kept, or undone when the string
+  // could not be read, so that no type number stays bound to part of a definition. The
+  // records themselves stay in the table, which only ever grows.
+  void BeginString();
+  void EndString(bool keepBindings);
+  // True when a record or a name could not be made or entered since BeginString: the
+  // string failed for want of memory, not for its text.
+  bool OutOfResources() const { return m_OutOfResources; }
 
   TypeNumberMap m_TypeNumberMap;
   int32_t m_TypeBase = 0;
@@ -92,6 +101,8 @@ class C_TypeParser {
   C_Type* ParseCrossReference(const char* name, int32_t key, const char*& cursor);
   C_Type* MakeFunctionType(C_Type* result);
   C_Type* MakeVoidType(int32_t key);
+  // Binds key to type, noting what it replaces while a string is being read.
+  void SetBinding(int32_t key, C_Type* type);
   // Binds key to type when there is one; answers type.
   C_Type* Bind(int32_t key, C_Type* type);
   int32_t TypeKey(int32_t index) const;
@@ -106,6 +117,14 @@ class C_TypeParser {
   C_TypeTable& m_Types;
   C_StringTable& m_Strings;
   bool m_WideCharacters;
+  struct BindingChange {
+    int32_t key;
+    C_Type* previous;
+    bool wasBound;
+  };
+  std::vector<BindingChange> m_Bindings;  // made by the string being read
+  bool m_RecordingBindings = false;
+  bool m_OutOfResources = false;
 };
 
 #endif

@@ -153,6 +153,16 @@ TEST_F(StabParser, LineBeforeABankJumpOrBelowItKeepsItsSize) {
                         {0, 5, 1, 0xFFF0, 0x50}, {0, 9, 2, 0x10, 0x30}, {0, 12, 2, 0, 0x40}}));
 }
 
+// The same in a later bank at a higher offset: the offsets alone would give a size.
+TEST_F(StabParser, LineBeforeAFunctionInALaterBankKeepsItsSize) {
+  Load({{SO, "main.c", 0, 0x10000}, {LSYM, kInt}, {FUN, "a:F(0,1)", 0, 0x10000},
+        {SLINE, "", 5, 0}, {SLINE, "", 6, 0x10}, {FUN, "b:F(0,1)", 0, 0x20100},
+        {SLINE, "", 9, 0}, {SO, "", 0, 0x20200}});
+  EXPECT_EQ(messages, "");
+  EXPECT_EQ(Runs(), (std::vector<FiledLine>{
+                        {0, 5, 1, 0, 0x10}, {0, 6, 1, 0x10, 0x101F0}, {0, 9, 2, 0x100, 0x100}}));
+}
+
 TEST_F(StabParser, FunctionBodyParametersAndBlocks) {
   Load({{SO, "main.c", 0, kCode}, {LSYM, kInt}, {FUN, "f:F(0,1)", 0, kCode},
         {PSYM, "a:p(0,1)", 0, 8}, {PSYM, "b:p(0,1)", 0, 12}, {SLINE, "", 3, 0},
@@ -348,6 +358,86 @@ TEST_F(StabParser, RegisterAndGlobalSymbolsWaitForTheEndOfTheLoad) {
   EXPECT_EQ(r->m_StorageClass, 3);
   EXPECT_EQ(r->m_AddressHigh, 3u);
   EXPECT_NE(Db().m_ScopeTable.Root()->FindOwnSymbol("g"), nullptr);
+}
+
+// A string that cannot be read costs its record only: it is named, counted, and the
+// section, the later sections and the symbol table are read.
+TEST_F(StabParser, AnUnreadableStringCostsOnlyItsRecord) {
+  const uint32_t first = AddSection({{LSYM, "int:t1=bu4;0;32;"}, {SO, "main.c", 0, kCode},
+                                     {LSYM, kInt}, {FUN, "main:F(0,1)", 0, kCode},
+                                     {SLINE, "", 3, 0}, {SLINE, "", 4, 6},
+                                     {SO, "", 0, kCode + 0x20}});
+  AddSection({{SO, "util.c", 0, kCode + 0x20}, {LSYM, kInt}, {FUN, "util:F(0,1)", 0, kCode + 0x20},
+              {SLINE, "", 8, 0}, {SO, "", 0, kCode + 0x40}});
+  StringPool names;
+  const uint32_t strings = w.AddStrings(".strtab", names);
+  w.AddSymbolTable(".symtab", strings, {{names.Add("counter"), 0x30000, 0, GlobalSymbol(), 0, 0}});
+  w.At(strings).data = names.Bytes();
+  Load();
+  const std::string skipped = "stab section " + std::to_string(first) +
+                              ", record 0 (type 0x80): string not readable, record skipped: "
+                              "\"int:t1=bu4;0;32;\"";
+  EXPECT_EQ(messages, "ERROR : " + skipped + "\n");
+  EXPECT_NE(Function("main"), nullptr);
+  EXPECT_NE(Function("util"), nullptr);
+  EXPECT_EQ(Runs().size(), 3u);
+  EXPECT_NE(Db().m_ScopeTable.Root()->FindOwnSymbol("counter"), nullptr);
+  EXPECT_EQ(Db().m_LoadReport.skippedRecords, 1u);
+  EXPECT_EQ(Db().m_LoadReport.firstSkipped, skipped);
+}
+
+TEST_F(StabParser, AnUnreadableDefinitionLeavesItsNumberUnbound) {
+  // The structure is bound before its members are read; the failing member unbinds it,
+  // so the local that refers to it cannot be read either.
+  const uint32_t section = AddSection(
+      {{SO, "main.c", 0, kCode}, {LSYM, kInt}, {LSYM, "pair:T(0,2)=s4a:(0,1),0,0;;"},
+       {FUN, "f:F(0,1)", 0, kCode}, {LSYM, "p:(0,2)", 0, 4}, {LSYM, "n:(0,1)", 0, 8},
+       {LBRAC, "", 0, 0}, {RBRAC, "", 0, 0x10}, {SO, "", 0, kCode + 0x20}});
+  Load();
+  const std::string where = "ERROR : stab section " + std::to_string(section) + ", record ";
+  EXPECT_EQ(messages, where + "2 (type 0x80): string not readable, record skipped: " +
+                          "\"pair:T(0,2)=s4a:(0,1),0,0;;\"\n" + where +
+                          "4 (type 0x80): string not readable, record skipped: \"p:(0,2)\"\n");
+  C_Scope* body = ScopeAt(1, 0x2004);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->FindOwnSymbol("p"), nullptr);
+  EXPECT_NE(body->FindOwnSymbol("n"), nullptr);
+  EXPECT_EQ(Db().m_LoadReport.skippedRecords, 2u);
+}
+
+TEST_F(StabParser, AnUnreadableLocalKeepsItsFunction) {
+  Load({{SO, "main.c", 0, kCode}, {LSYM, kInt}, {FUN, "f:F(0,1)", 0, kCode},
+        {PSYM, "a:p(0,1)", 0, 8}, {SLINE, "", 3, 0}, {LSYM, "bad:(0,1)=k(0,1)", 0, 4},
+        {LSYM, "good:(0,1)", 0, 8}, {LBRAC, "", 0, 0}, {SLINE, "", 4, 4}, {RBRAC, "", 0, 0x10},
+        {SO, "", 0, kCode + 0x20}});
+  EXPECT_NE(messages.find("string not readable, record skipped: \"bad:(0,1)=k(0,1)\""),
+            std::string::npos)
+      << messages;
+  const C_FunctionEntry* f = Function("f");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->m_Parameters.size(), 1u);
+  EXPECT_EQ(f->m_BodyEndOffset, 0x2010u);
+  EXPECT_EQ(Runs().size(), 2u);
+  C_Scope* body = ScopeAt(1, 0x2004);
+  ASSERT_NE(body, nullptr);
+  EXPECT_NE(body->FindOwnSymbol("good"), nullptr);
+  EXPECT_NE(body->FindOwnSymbol("a"), nullptr);
+  EXPECT_EQ(body->FindOwnSymbol("bad"), nullptr);
+}
+
+// A function whose record is left out takes its blocks and its end along, instead of
+// making them fail as blocks outside any function would.
+TEST_F(StabParser, AnUnreadableFunctionTakesItsBlocksAlong) {
+  Load({{SO, "main.c", 0, kCode}, {LSYM, kInt}, {FUN, "f:F3", 0, kCode}, {SLINE, "", 3, 0},
+        {LBRAC, "", 0, 0}, {RBRAC, "", 0, 0x10}, {FUN, "", 0, 0x10},
+        {FUN, "g:F(0,1)", 0, kCode + 0x20}, {LBRAC, "", 0, 0}, {RBRAC, "", 0, 0x10},
+        {SO, "", 0, kCode + 0x40}});
+  EXPECT_NE(messages.find("record 2 (type 0x24): string not readable"), std::string::npos)
+      << messages;
+  EXPECT_EQ(messages.find("PROGBITS_Stab_Handler error!"), std::string::npos) << messages;
+  EXPECT_EQ(Function("f"), nullptr);
+  EXPECT_NE(Function("g"), nullptr);
+  EXPECT_EQ(Runs().size(), 1u);
 }
 
 // Records whose string lies outside the strings are left out, and so is a partial

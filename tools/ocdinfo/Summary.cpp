@@ -40,6 +40,8 @@ void PrintReport(const LoadReport& report) {
   std::printf("stab files: %zu\n", report.stabFiles.size());
   for (const LoadReport::StabFile& file : report.stabFiles)
     std::printf("  %s: %u directives\n", file.path.c_str(), file.directives);
+  std::printf("skipped stab records: %u\n", report.skippedRecords);
+  if (report.skippedRecords != 0) std::printf("  first: %s\n", report.firstSkipped.c_str());
   if (report.symbolFile.empty())
     std::printf("symbol file: none\n");
   else
