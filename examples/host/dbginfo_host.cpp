@@ -12,14 +12,18 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #if defined(_WIN32)
 #include <windows.h>
+// After windows.h: the process memory query of kernel32.
+#include <psapi.h>
 #else
 #include <dlfcn.h>
+#include <sys/resource.h>
 #endif
 
 #include "dbginfo/dbginfo.h"
@@ -698,11 +702,51 @@ std::string FolderOf(const std::string& path) {
   return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
+// The most memory the process has held so far, in KiB.
+unsigned long PeakMemoryKiB() {
+#if defined(_WIN32)
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<unsigned long>(counters.PeakWorkingSetSize / 1024);
+#else
+  rusage usage{};
+  return getrusage(RUSAGE_SELF, &usage) == 0 ? static_cast<unsigned long>(usage.ru_maxrss) : 0;
+#endif
+}
+
+// Loads and releases the program rounds times, as a host does all day: the peak memory
+// after the first round and after the last, which a leak would set apart.
+int Repeat(const char* libraryPath, const char* program, const char* chip, long rounds) {
+  Library library(libraryPath);
+  if (!library.IsLoaded()) return 2;
+  const auto load = library.Entry<PFN_LoadDBGInfoDB>("LoadDBGInfoDB");
+  if (load == nullptr || rounds < 1) return 2;
+  unsigned long first = 0;
+  for (long round = 1; round <= rounds; ++round) {
+    I_DBGInfoDB* db = nullptr;
+    if (load(program, chip, &db) != DBGINFO_S_OK || db == nullptr) {
+      std::fprintf(stderr, "dbginfo_host: round %ld did not load\n", round);
+      return 1;
+    }
+    db->Release();
+    if (round == 1) first = PeakMemoryKiB();
+  }
+  std::printf("peak memory after round 1: %lu KiB, after round %ld: %lu KiB\n", first, rounds,
+              PeakMemoryKiB());
+  return library.Close() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 5 && argc <= 6 && std::strcmp(argv[1], "--repeat") == 0)
+    return Repeat(argv[3], argv[4], argc == 6 ? argv[5] : kDefaultChip, std::atol(argv[2]));
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: %s LIBRARY_PATH OCD_FILE [CHIP]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s LIBRARY_PATH OCD_FILE [CHIP]\n"
+                 "       %s --repeat ROUNDS LIBRARY_PATH OCD_FILE [CHIP]\n",
+                 argv[0], argv[0]);
     return 2;
   }
 #if defined(_WIN32)

@@ -98,6 +98,17 @@ if ! grep -qx 'ERROR : Input file not exist!' "$work/actual.txt"; then
   fail "no load error from the string resources"
 fi
 
+# A host loads and releases all day: fifty rounds through the DLL must not raise the
+# peak working set above what the first round reached.
+soak=$(timeout -k 10 300 wine "$host" --repeat 50 "$dll_w" "$fixture_w" 2>"$work/soak-stderr.txt" |
+  tr -d '\r') || fail "dbginfo_host.exe --repeat exited with an error"
+echo "$soak"
+first=$(echo "$soak" | sed -n 's/.*round 1: \([0-9]*\) KiB.*/\1/p')
+last=$(echo "$soak" | sed -n 's/.*round 50: \([0-9]*\) KiB.*/\1/p')
+if [ -z "$first" ] || [ -z "$last" ] || [ "$last" -gt "$first" ]; then
+  fail "the peak working set grew over repeated loads: $soak"
+fi
+
 timeout -k 10 60 wineserver -w || true
 
 if [ "$failures" -ne 0 ]; then
