@@ -133,8 +133,12 @@ Status C_ElfLoader::LoadSections(const std::string& path) {
   m_ScopeTable->AddScope(0, 0, DBGINFO_OPEN_END, DBGINFO_OPEN_END, 0);
   // Failures inside the passes are reported by them; the database keeps what was
   // entered and the load still succeeds.
+  C_FunctionTable& functions = *m_FunctionTable;  // a failing pass forgets the tables
   (void)LoadStabFiles(path);
   (void)ProcessSections(path);
+  // Every named function can be found by name, also those of the stab sections, which
+  // file them by address only; names entered first (the stab files') keep priority.
+  functions.IndexAllNames();
   m_Image.Clear();
   m_pElfHeader = nullptr;
   return kOk;

@@ -422,6 +422,40 @@ TEST(StabFilePass, AMissingStabFileEndsTheListNotTheLoad) {
   EXPECT_NE(load.db.m_ScopeTable.Root()->m_NextSibling->FindOwnSymbol("shown"), nullptr);
 }
 
+// A name the stab files entered keeps its function, though a stab section's function of
+// that name lies lower.
+TEST(StabFilePass, StabFileNamesComeFirstByName) {
+  DirectLoad load;
+  std::filesystem::create_directories(load.dir.File("Code_Release"));
+  load.path = load.dir.File("Code_Release/prog.ocd");
+  WriteTextFile(load.dir.File("Code_Release/asm.stab"),
+                ".stabs \"asm.c\",100,0,2,dup\n.stabs \"dup:F(0,1)\",36,0,0,dup\n");
+  WriteTextFile(load.dir.File("Code_Release/setting.release"),
+                "[Stab File]\nFile0=" + load.dir.File("Code_Release/asm.stab") + "\n");
+  OcdWriter w;
+  w.AddProgramData(".text", 0x12000, 0x80, 1);
+  StringPool names;
+  const uint32_t strings = w.AddStrings(".strtab", names);
+  w.AddSymbolTable(".symtab", strings, {{names.Add("dup"), 0x12040, 0, LocalSymbol(), 1, 1}});
+  w.At(strings).data = names.Bytes();
+  StringPool stabStrings;
+  const uint32_t stabStr = w.AddStrings(".stabstr", stabStrings);
+  w.AddStab(".stab", stabStr,
+            {{stabStrings.Add("c.c"), 0x64, 0, 0, 0x12000},
+             {stabStrings.Add("int:t(0,1)=r(0,1);-32768;32767;"), 0x80, 0, 0, 0},
+             {stabStrings.Add("dup:F(0,1)"), 0x24, 0, 0, 0x12000},
+             {0, 0x24, 0, 0, 0x10},
+             {0, 0x64, 0, 0, 0x12020}});
+  w.At(stabStr).data = stabStrings.Bytes();
+  ASSERT_EQ(load.Run(w), C_ElfLoader::kOk);
+  I_FunctionEntry* found = nullptr;
+  ASSERT_EQ(load.db.m_FunctionTable.FindByName("dup", &found), DBGINFO_FOUND);
+  uint32_t bank = 0, offset = 0;
+  found->GetBeginAddress(&bank, &offset);
+  EXPECT_EQ(offset, 0x2040u);
+  EXPECT_EQ(load.db.m_FunctionTable.GetCount(), 2u);
+}
+
 TEST_F(StabFileTest, StringsThatMakeNothing) {
   CapturedMessages captured;
   for (const char* text : {"", "noname", "$e:G1", ".t:G1", "a::b", "-plain:G1", "+[no end:G1"})

@@ -62,7 +62,7 @@ class StabParser : public ::testing::Test {
   }
 
   C_DBGInfoDB& Db() { return load->db; }
-  // Functions of the stab sections are filed by address only.
+  // The function of that name as filed by address.
   C_FunctionEntry* Function(const char* name) {
     for (const auto& group : Db().m_FunctionTable.GetGroups())
       for (C_FunctionEntry* entry : group->m_Entries)
@@ -438,6 +438,22 @@ TEST_F(StabParser, AnUnreadableFunctionTakesItsBlocksAlong) {
   EXPECT_EQ(Function("f"), nullptr);
   EXPECT_NE(Function("g"), nullptr);
   EXPECT_EQ(Runs().size(), 1u);
+}
+
+// The load indexes the names of the stab sections' functions: of two of one name, the one
+// at the lower address is found.
+TEST_F(StabParser, FunctionsAreFoundByName) {
+  Load({{SO, "main.c", 0, kCode}, {LSYM, kInt}, {FUN, "dup:F(0,1)", 0, kCode + 0x20},
+        {FUN, "", 0, 0x10}, {FUN, "solo:F(0,1)", 0, kCode + 0x40}, {FUN, "", 0, 0x10},
+        {FUN, "dup:f(0,1)", 0, kCode}, {FUN, "", 0, 0x10}, {SO, "", 0, kCode + 0x60}});
+  EXPECT_EQ(messages, "");
+  I_FunctionEntry* found = nullptr;
+  ASSERT_EQ(Db().m_FunctionTable.FindByName("dup", &found), DBGINFO_FOUND);
+  uint32_t bank = 0, offset = 0;
+  found->GetBeginAddress(&bank, &offset);
+  EXPECT_EQ(offset, 0x2000u);
+  EXPECT_EQ(Db().m_FunctionTable.FindByName("solo", &found), DBGINFO_FOUND);
+  EXPECT_EQ(Db().m_FunctionTable.FindByName("none", &found), DBGINFO_NOT_FOUND);
 }
 
 // Records whose string lies outside the strings are left out, and so is a partial
