@@ -4,10 +4,14 @@
 #define DBGINFO_DATABASE_LOADREPORT_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 struct LoadReport {
+  // By file index, the names the line tables record for the files whose paths the load
+  // resolved from them.
+  std::map<uint32_t, std::string> recordedSourceNames;
   struct StabFile {
     std::string path;
     uint32_t directives = 0;  // directive lines read in its main pass

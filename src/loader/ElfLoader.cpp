@@ -9,6 +9,7 @@
 #include "util/Ascii.h"
 #include "util/FilePath.h"
 #include "util/FileQuery.h"
+#include "util/SourceRoot.h"
 #include "util/MessageReporter.h"
 #include "util/Trace.h"
 
@@ -223,6 +224,7 @@ Status C_ElfLoader::RegisterLineTableNames(uint32_t sectionIndex) {
     if (pooled == nullptr) return Fail("m_StringTable->AllocMemory error!");
     if (HasStabFile(pooled) == 1) continue;  // described by its assembler stab file
     const uint32_t index = m_SourceFileTable->AddFile(pooled);
+    m_LoadReport->recordedSourceNames.emplace(index, *name);
     TraceLine("file table : %u, %s\n", index, pooled);
     if (m_SourceLineTable->AddFileLineTable() != 1)
       return Fail("m_SourceLineTable->AddFileLineTable error!");
@@ -364,21 +366,18 @@ int C_ElfLoader::HasStabFile(const std::string& path) const {
   return exists;
 }
 
-const std::string& C_ElfLoader::OwnDirectory() const {
-  if (!m_OwnDirectoryKnown) {
-    m_OwnDirectory = ModuleDirectory(true);
-    m_OwnDirectoryKnown = true;
+const std::string& C_ElfLoader::SourceRootFolder() const {
+  if (!m_SourceRootKnown) {
+    m_SourceRoot = SourceRoot();
+    m_SourceRootKnown = true;
   }
-  return m_OwnDirectory;
+  return m_SourceRoot;
 }
 
 std::string C_ElfLoader::ResolveSourcePath(const std::string& name) const {
   const FilePath parts = FilePath::Split(name);
   if (!parts.drive.empty() || platform::IsRootedPath(name)) return name;
-  // The library lives one folder below the installation (for example "bin"): its
-  // folder without the last four characters is the installation's root.
-  std::string base = OwnDirectory();
-  base.resize(base.size() >= 4 ? base.size() - 4 : 0);
+  const std::string& base = SourceRootFolder();
   if (parts.name == "kvxkernel")
     return base + "include" + platform::PathSeparator() + "kvxkernel.kvx";
   return base + parts.dir + parts.name + parts.ext;

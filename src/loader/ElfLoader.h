@@ -91,7 +91,8 @@ class C_ElfLoader {
   Status Dispatcher(uint64_t headerOffset, uint32_t sectionIndex);
   // 1 when a ".stab" file with the same drive, directory and name exists.
   int HasStabFile(const std::string& path) const;
-  // A file name from the object file, resolved against the library's own folder.
+  // A file name from the object file, resolved against the source root (the folder above
+  // the library's own, unless named otherwise).
   std::string ResolveSourcePath(const std::string& name) const;
 
   // Handlers; each reports its own failure and leaves the reset to the driver.
@@ -159,8 +160,8 @@ class C_ElfLoader {
   Status DispatchLineTable(const elf::SectionHeader& section, uint32_t sectionIndex);
   // The section's name, or "" when it cannot be read.
   std::string_view NameOf(const elf::SectionHeader& section) const;
-  // The library's folder, asked of the system once per load.
-  const std::string& OwnDirectory() const;
+  // The folder relative source names are resolved against, asked once per load.
+  const std::string& SourceRootFolder() const;
   // Memory-space code of a symbol of section sectionIndex whose address has that low half.
   uint32_t SymbolMemSpace(uint16_t sectionIndex, uint32_t addressLow) const;
   // Address and memory space of the symbol of entry i.
@@ -184,8 +185,8 @@ class C_ElfLoader {
 
   // Answers of HasStabFile by path: the file system is asked once per name and load.
   mutable std::unordered_map<std::string, int> m_StabFileCache;
-  mutable std::string m_OwnDirectory;
-  mutable bool m_OwnDirectoryKnown = false;
+  mutable std::string m_SourceRoot;
+  mutable bool m_SourceRootKnown = false;
 };
 
 #endif

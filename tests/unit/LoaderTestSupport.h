@@ -15,6 +15,7 @@
 #include "dbginfo/dbginfo.h"
 #include "loader/ElfLoader.h"
 #include "util/FileQuery.h"
+#include "util/SourceRoot.h"
 
 namespace ocdtest {
 
@@ -58,13 +59,8 @@ inline std::vector<std::string> SourceFiles(I_SourceFileTable& table) {
   return files;
 }
 
-// The folder that relative source names are resolved against: the library's own
-// folder without its last four characters (the installation's "bin\").
-inline std::string SourceBase() {
-  std::string base = ModuleDirectory(true);
-  base.resize(base.size() >= 4 ? base.size() - 4 : 0);
-  return base;
-}
+// The folder that relative source names are resolved against.
+inline std::string SourceBase() { return SourceRoot(); }
 
 // A section of the given type whose contents are exactly bytes.
 inline OcdWriter::Section RawSection(const std::string& name, uint32_t type,

@@ -119,7 +119,14 @@ int RunFiles(const Options& options) {
   Database db = LoadDatabase(options.arguments[0], options.chip);
   if (!db) return kExitLoadFailed;
   const char* const* names = db->m_SourceFileTable.GetFileList();
-  for (uint32_t i = 0; names[i] != nullptr; ++i) std::printf("%u %s\n", i, names[i]);
+  const auto& recorded = db->m_LoadReport.recordedSourceNames;
+  for (uint32_t i = 0; names[i] != nullptr; ++i) {
+    const auto name = recorded.find(i);
+    if (name != recorded.end() && name->second != names[i])
+      std::printf("%u %s (recorded as %s)\n", i, names[i], name->second.c_str());
+    else
+      std::printf("%u %s\n", i, names[i]);
+  }
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "CryptCommand.h"
 #include "util/MessageReporter.h"
+#include "util/SourceRoot.h"
 #include "platform/platform.h"
 
 namespace {
@@ -17,7 +18,8 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  summary FILE.ocd   chip family, sections and the size of every table\n"
-    "  files FILE.ocd     index and path of each source file\n"
+    "  files FILE.ocd     index and path of each source file, and the name the object\n"
+    "                     file records for it when the path was resolved from it\n"
     "  lines FILE.ocd     every line record by bank and section: file:line bank:offset size\n"
     "  functions FILE.ocd [REGEX]\n"
     "                     every function (or those whose name REGEX matches): parameters,\n"
@@ -55,6 +57,9 @@ constexpr const char* kUsage =
     "options:\n"
     "  --chip NAME   chip model (default: $DBGINFO_CHIP, else KX2A)\n"
     "  --trace       debugger output lines of the loader on stderr\n"
+    "  --source-root DIR\n"
+    "                the folder relative source names are resolved against (default:\n"
+    "                $DBGINFO_SOURCE_ROOT, else the folder above the tool's own)\n"
     "  --help        this text\n"
     "\n"
     "exit status: 0 success, 1 the load failed or something asked for is not there,\n"
@@ -97,6 +102,11 @@ int main(int argc, char** argv) {
       options.chip = argv[i];
     } else if (arg.rfind("--chip=", 0) == 0) {
       options.chip = arg.substr(7);
+    } else if (arg == "--source-root") {
+      if (++i >= argc) return UsageError("--source-root needs a folder");
+      SetSourceRoot(argv[i]);
+    } else if (arg.rfind("--source-root=", 0) == 0) {
+      SetSourceRoot(arg.substr(14));
     } else if (arg.size() > 1 && arg[0] == '-' && command == nullptr) {
       return UsageError("unknown option " + arg);
     } else if (command == nullptr) {
