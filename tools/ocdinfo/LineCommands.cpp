@@ -199,19 +199,27 @@ int RunLine2addr(const Options& options) {
 
   Database db = LoadForLookup(lookup, options);
   if (!db) return kExitLoadFailed;
-  uint32_t file = 0;
-  if (!FindSourceFile(*db, source, file)) {
+  const std::vector<uint32_t> files = FindSourceFiles(*db, source);
+  if (files.empty()) {
     std::fprintf(stderr, "ocdinfo: no source file '%s'\n", source.c_str());
     return kExitLoadFailed;
   }
-  uint32_t bank = 0, offset = 0, size = 0;
-  if (db->m_SourceLineTable.GetAddressByLine(file, static_cast<uint32_t>(line), &bank, &offset,
-                                             &size) != DBGINFO_FOUND) {
+  // Every file the name means answers, each address with its file.
+  bool any = false;
+  for (const uint32_t file : files) {
+    uint32_t bank = 0, offset = 0, size = 0;
+    if (db->m_SourceLineTable.GetAddressByLine(file, static_cast<uint32_t>(line), &bank, &offset,
+                                               &size) != DBGINFO_FOUND)
+      continue;
+    any = true;
+    do {
+      std::printf("%s %u %s\n", FormatPair(bank, offset).c_str(), size,
+                  SourceFileName(*db, file));
+    } while (db->m_SourceLineTable.GetNextAddress(&bank, &offset, &size) == DBGINFO_FOUND);
+  }
+  if (!any) {
     std::fprintf(stderr, "ocdinfo: no code for line %lu of '%s'\n", line, source.c_str());
     return kExitLoadFailed;
   }
-  do {
-    std::printf("%s %u\n", FormatPair(bank, offset).c_str(), size);
-  } while (db->m_SourceLineTable.GetNextAddress(&bank, &offset, &size) == DBGINFO_FOUND);
   return kExitOk;
 }

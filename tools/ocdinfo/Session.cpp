@@ -18,17 +18,20 @@ Database LoadDatabase(const std::string& path, const std::string& chip) {
   return Database(static_cast<C_DBGInfoDB*>(db));
 }
 
-bool FindSourceFile(C_DBGInfoDB& db, const std::string& source, uint32_t& index) {
-  if (db.m_SourceFileTable.GetFileIndex(source.c_str(), &index) == DBGINFO_FOUND) return true;
+std::vector<uint32_t> FindSourceFiles(C_DBGInfoDB& db, const std::string& source) {
+  const auto& recorded = db.m_LoadReport.recordedSourceNames;
+  const auto matches = [&](uint32_t index, const std::string& name) {
+    if (EqualsIgnoringAsciiCase(name, source)) return true;
+    const auto written = recorded.find(index);
+    if (written != recorded.end() && EqualsIgnoringAsciiCase(written->second, source)) return true;
+    return EndsWithIgnoringAsciiCase(name, "/" + source) ||
+           EndsWithIgnoringAsciiCase(name, "\\" + source);
+  };
+  std::vector<uint32_t> found;
   const char* const* names = db.m_SourceFileTable.GetFileList();
-  for (uint32_t i = 0; names[i] != nullptr; ++i) {
-    const std::string name = names[i];
-    if (EndsWithIgnoringAsciiCase(name, "/" + source) || EndsWithIgnoringAsciiCase(name, "\\" + source)) {
-      index = i;
-      return true;
-    }
-  }
-  return false;
+  for (uint32_t i = 0; names[i] != nullptr; ++i)
+    if (matches(i, names[i])) found.push_back(i);
+  return found;
 }
 
 const char* SourceFileName(C_DBGInfoDB& db, uint32_t index) {

@@ -30,9 +30,10 @@ struct DatabaseDeleter {
 using Database = std::unique_ptr<C_DBGInfoDB, DatabaseDeleter>;
 Database LoadDatabase(const std::string& path, const std::string& chip);
 
-// The index of a source file named as the user wrote it: the table's own lookup
-// (letter case ignored), else the first path that ends in "/SOURCE" or "\SOURCE".
-bool FindSourceFile(C_DBGInfoDB& db, const std::string& source, uint32_t& index);
+// The indexes of the source files a user's name means, in index order: its path, the name
+// the object file records for it, or a tail of its path after a separator (letter case
+// ignored throughout).
+std::vector<uint32_t> FindSourceFiles(C_DBGInfoDB& db, const std::string& source);
 // The path of a source file, "??" for an index the table does not hold.
 const char* SourceFileName(C_DBGInfoDB& db, uint32_t index);
 
