@@ -15,28 +15,34 @@ uint32_t PowerOfTwoAtLeast(uint32_t n) {
 }  // namespace
 
 C_DyLHashT::C_DyLHashT(uint32_t initialSize, uint16_t loadFactor, Deleter deleter)
-    : m_Deleter(deleter) {
+    : m_LoadFactor(loadFactor == 0 ? 1 : loadFactor), m_Deleter(deleter) {
   if (initialSize == 0) initialSize = 1;
   if (initialSize > kMaxBuckets) initialSize = kMaxBuckets;
-  const uint32_t segments = ((PowerOfTwoAtLeast(initialSize) - 1) >> kSegmentShift) + 1;
-  for (uint32_t s = 0; s < segments; ++s) {
+  m_InitialSegments =
+      static_cast<uint16_t>(((PowerOfTwoAtLeast(initialSize) - 1) >> kSegmentShift) + 1);
+}
+
+// Most tables of a load never hold an element (a scope without symbols): the buckets
+// are made for the first insertion, which gives every answer an eager table would.
+bool C_DyLHashT::AllocateBuckets() {
+  m_Directory.reset(new (std::nothrow) Segment*[kDirectorySize]());
+  if (m_Directory == nullptr) return false;
+  for (uint32_t s = 0; s < m_InitialSegments; ++s) {
     m_Directory[s] = new (std::nothrow) Segment;
     if (m_Directory[s] == nullptr) {
-      for (uint32_t t = 0; t < s; ++t) {
-        delete m_Directory[t];
-        m_Directory[t] = nullptr;
-      }
-      return;  // no buckets
+      for (uint32_t t = 0; t < s; ++t) delete m_Directory[t];
+      m_Directory.reset();
+      return false;  // no buckets
     }
   }
-  m_SegmentsAllocated = static_cast<uint16_t>(segments);
-  m_BucketsAllocated = segments * kSegmentSize;
+  m_SegmentsAllocated = m_InitialSegments;
+  m_BucketsAllocated = m_InitialSegments * kSegmentSize;
   m_LevelBuckets = m_BucketsAllocated;
   m_DoubleBuckets = 2 * m_LevelBuckets;
   m_LowMask = m_LevelBuckets - 1;
   m_HighMask = m_DoubleBuckets - 1;
-  m_LoadFactor = loadFactor == 0 ? 1 : loadFactor;
   m_Threshold = hashgrowth::ScaledThreshold(m_LevelBuckets, m_LoadFactor);
+  return true;
 }
 
 C_DyLHashT::~C_DyLHashT() {
@@ -113,7 +119,7 @@ void C_DyLHashT::SplitNextBucket() {
 }
 
 uint32_t C_DyLHashT::Insert(void* element) {
-  if (m_BucketsAllocated == 0) return kInsertRefused;
+  if (m_BucketsAllocated == 0 && !AllocateBuckets()) return kInsertRefused;
 
   if (m_LowerCount > m_Threshold) {
     if (m_BucketsAllocated < m_DoubleBuckets && !GrowDirectory()) return kInsertRefused;

@@ -6,6 +6,7 @@
 #define DBGINFO_MEMORY_DYLHASHT_H
 
 #include <cstdint>
+#include <memory>
 
 class C_DyLHashT {
  public:
@@ -24,8 +25,8 @@ class C_DyLHashT {
   static constexpr uint32_t kMaxBuckets = kSegmentSize * kDirectorySize;  // 65536
 
   // initialSize is raised to a whole number of segments (100 gives 256 buckets);
-  // loadFactor 0 counts as 1. When the buckets cannot be allocated the table has
-  // none: it refuses every insertion and finds nothing.
+  // loadFactor 0 counts as 1. The buckets are made by the first insertion; when they
+  // cannot be allocated, that insertion is refused and the table finds nothing.
   C_DyLHashT(uint32_t initialSize, uint16_t loadFactor, Deleter deleter);
   C_DyLHashT(const C_DyLHashT&) = delete;
   C_DyLHashT& operator=(const C_DyLHashT&) = delete;
@@ -64,10 +65,12 @@ class C_DyLHashT {
     return m_Directory[bucket >> kSegmentShift]->heads[bucket & kSegmentMask];
   }
   uint32_t BucketOf(uint32_t hash) const;
+  bool AllocateBuckets();
   bool GrowDirectory();
   void SplitNextBucket();
 
-  Segment* m_Directory[kDirectorySize] = {};
+  std::unique_ptr<Segment*[]> m_Directory;  // kDirectorySize entries, once allocated
+  uint16_t m_InitialSegments = 1;
   uint16_t m_SegmentsAllocated = 0;
   uint32_t m_BucketsAllocated = 0;
   uint32_t m_LevelBuckets = 0;  // M: buckets at the start of the current level
@@ -77,8 +80,8 @@ class C_DyLHashT {
   uint32_t m_SplitNext = 0;   // buckets below it have been split in this level
   uint32_t m_LowerCount = 0;  // elements in buckets below M
   uint32_t m_UpperCount = 0;  // elements in buckets M and above
-  uint16_t m_LoadFactor = 1;
   uint32_t m_Threshold = 0;
+  uint16_t m_LoadFactor;
   Deleter m_Deleter;
 };
 
