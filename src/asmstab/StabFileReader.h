@@ -87,7 +87,6 @@ class C_StabFileReader {
                              C_Type* type, uint32_t value, bool negative);
 
   const StabFileState& State() const { return m_State; }
-  C_StabTypeReader& TypeReader() { return m_TypeReader; }
 
  private:
   void FunctionStart(const C_StabLine& record);
