@@ -18,8 +18,10 @@ void PrintFunction(std::ostream& out, C_DBGInfoDB& db, const TypeNames& names,
   out << ") " << FormatPair(f.m_BeginBank, f.m_BeginOffset) << '-'
       << FormatPair(f.m_EndBank, f.m_EndOffset) << " body "
       << FormatPair(f.m_BodyBeginBank, f.m_BodyBeginOffset) << '-'
-      << FormatPair(f.m_BodyEndBank, f.m_BodyEndOffset) << " line " << f.m_Line << " local "
-      << f.m_LocalSize << " frame " << f.m_FrameSize << " flag " << f.m_FrameFlag << " file "
+      << FormatPair(f.m_BodyEndBank, f.m_BodyEndOffset) << " line " << f.m_Line
+      // The frame figures are offsets from the frame base, negative below it.
+      << " local " << static_cast<int32_t>(f.m_LocalSize) << " frame "
+      << static_cast<int32_t>(f.m_FrameSize) << " flag " << f.m_FrameFlag << " file "
       << f.m_FileIndex << ' ' << SourceFileName(db, f.m_FileIndex) << '\n';
 }
 }  // namespace

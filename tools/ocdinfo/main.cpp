@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "  lines FILE.ocd     every line record by bank and section: file:line bank:offset size\n"
     "  functions FILE.ocd [REGEX]\n"
     "                     every function (or those whose name REGEX matches): parameters,\n"
-    "                     begin-end, body range, line, frame figures, file\n"
+    "                     begin-end, body range, line, frame figures (signed), file\n"
     "  scopes FILE.ocd    the scope forest: each scope (range, file index, symbol count)\n"
     "                     with its symbols by name, as symbols lists them, then its children\n"
     "  symbols FILE.ocd [--at ADDR] [NAME...]\n"
