@@ -12,7 +12,8 @@
 #include "database/TypeTable.h"
 
 // What the spelling of one record learns from the rest of its table; built once per
-// command (one pass over the table), then asked in constant time per record.
+// command (one pass over the table), then asked in constant time per record. It refers
+// to the table's records and names, and lives no longer than the table.
 //
 // Typedef names. The stab reader gives no name to a range defined inside another type
 // string ("clamp:f(0,1)=r(0,1);..."); the typedef that names it later ("int:t(0,1)")
@@ -63,10 +64,10 @@ class TypeNames {
 // or "enum" before the names of those kinds; "unsigned " before an unsigned integer's
 // name when the name is made of C's integer words, as "int" or "short int", and the
 // size is whole bytes: a 7-bit "char" is the compiler's plain char, 0 to 127). Records
-// without one are spelled as names says, else from what they hold: "<signed 32-bit>",
-// "<float 64-bit>", "<incomplete>", "struct <anonymous>", and pointers, arrays and
-// functions around the spelling of their base. "<...>" stands for a base met again (a
-// cycle) or nested too deep; "<none>" for no type at all.
+// without one are spelled by the name that names finds for them, else from what they
+// hold: "<signed 32-bit>", "<float 64-bit>", "<incomplete>", "struct <anonymous>", and
+// pointers, arrays and functions around the spelling of their base. "<...>" stands for
+// a base met again (a cycle) or nested too deep; "<none>" for no type at all.
 std::string TypeName(I_Type* type, const TypeNames& names = TypeNames::None());
 // The C declaration of name as a thing of that type: "short grid[3][4]",
 // "struct shape *next", "int (*measure)()". An empty name gives TypeName.
