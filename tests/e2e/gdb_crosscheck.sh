@@ -10,7 +10,8 @@
 #                  stored offset is the record's value - 1, so N is the stored offset
 #                  + 1, signed), "register" or "static 0xADDRESS"; BYTES is the type's
 #                  size in bits / 8.
-#   ptype X        a function: its parameter count. A type (ocdinfo ptype X): a
+#   ptype X        a function: its parameter count. A type (ocdinfo ptype --expand X,
+#                  a named cross reference by the definition found by its name): a
 #                  structure or union as its tag and its members' declarators ("grid[3][4]",
 #                  "*next", "ready : 1"), an enumeration as its tag and enumerators, a
 #                  pointer, array or function as its declarator ("(*)()", "[2][3]"),
@@ -41,10 +42,10 @@ trap 'rm -rf "$work"' EXIT
 #   32-bit-range an upper bound of -1 (unsigned long long) reads as 0xFFFFFFFF: a 32-bit
 #                range
 #   enumerators  enumerators are read over; the record keeps none
-#   incomplete   the type number that "shape_t:t" names was defined as a cross
-#                reference ("xsshape:") before the structure, so the record of that
-#                name is an incomplete copy of it
-#   copy-name    a type definition of a known type is a copy under the new name
+#   copy-name    a type definition of a known type is a copy under the new name; in
+#                stabs-O0 the record named shape_t is a copy of a cross reference
+#                ("xsshape:" before the structure), and the definition that name finds
+#                is the next unit's copy of the structure under that name
 #   unnamed      "counter_t:t(0,7)=(0,8)=r...": a number defined as another type answers
 #                that type without the name, so no record is named counter_t
 #   global       global variables (GSYM records) are kept for one chip family's global
@@ -75,8 +76,8 @@ stabs-O0 | +info scope spread: local step frame -8 length 4 | nested
 stabs-O0 | +info scope walk: local f frame -24 length 8 | nested
 stabs-O0 | -ptype enum colour: enum colour { RED GREEN BLUE } | enumerators
 stabs-O0 | +ptype enum colour: enum colour | enumerators
-stabs-O0 | -ptype shape_t: struct shape { colour; flags; value; grid[3][4]; *next; (*measure)(); } | incomplete
-stabs-O0 | +ptype shape_t: 0 bits | incomplete
+stabs-O0 | -ptype shape_t: struct shape { colour; flags; value; grid[3][4]; *next; (*measure)(); } | copy-name
+stabs-O0 | +ptype shape_t: struct shape_t { colour; flags; value; grid[3][4]; *next; (*measure)(); } | copy-name
 stabs-O0 | -ptype counter_t: 64 bits | 32-bit-range
 stabs-O0 | +ptype counter_t: 32 bits | 32-bit-range
 stabs-O0 | -ptype shapes: [2] | global
@@ -268,13 +269,27 @@ while IFS= read -r what; do
         print "ptype " what ": " count_parameters(list) " parameters"
         exit
       }' "$work/functions"
-  elif "$ocdinfo" ptype "$fixture.ocd" "$what" > "$work/answer" 2> /dev/null; then
+  elif "$ocdinfo" ptype --expand "$fixture.ocd" "$what" > "$work/answer" 2> /dev/null &&
+    ! head -n 1 "$work/answer" | grep -q '^variable: '; then
+    # Blank lines part the record from the definitions found by name; a cross
+    # reference is shown by its definition, as gdb shows it.
     awk -v what="$what" "$signature"'
-      /^kind: / { declaration = 0 }
-      /^size: / { size = $2 }
-      NR == 1 { declaration = 1; sub(/^[^{]* = /, "") }
-      declaration { L[++lines] = $0 }
-      END { print "ptype " what ": " signature(L, lines, size) }' "$work/answer"
+      BEGIN { RS = "" }
+      NR == 1 { record = $0 }
+      NR == 2 && record ~ /\nkind: incomplete\(0\)\n/ && $0 ~ /^definition of [^\n]*\(index [0-9]+\):\n/ {
+        record = substr($0, index($0, "\n") + 1)
+      }
+      END {
+        n = split(record, line, "\n")
+        declaration = 1
+        for (i = 1; i <= n; i++) {
+          if (line[i] ~ /^kind: /) declaration = 0
+          if (line[i] ~ /^size: /) { split(line[i], words, " "); size = words[2] }
+          if (i == 1) sub(/^[^{]* = /, "", line[i])
+          if (declaration) L[++lines] = line[i]
+        }
+        print "ptype " what ": " signature(L, lines, size)
+      }' "$work/answer"
   else
     # A variable: gdb's signature if one of the symbols of that name has it, else all
     # of theirs.

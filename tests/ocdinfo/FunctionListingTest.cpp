@@ -19,8 +19,9 @@ struct Program {
     main->AddParameter("argc", &sint);
     main->AddParameter("flags", &uint);
     main->m_FrameFlag = 1;
+    // Frame figures below the frame base.
     db.m_FunctionTable.AddFunction("init", 1, 0x100, 1, kFunctionEndUnknown, 1, 0x100, 1, 0x100, 0,
-                                   7, 0, 0);
+                                   7, 0xFFFFFFFD, 0x80000000);
     db.m_FunctionTable.AddFunction(nullptr, 0, 0x10, 0, 0x1F, 0, 0x10, 0, 0x1F, 0, 0, 0, 0);
   }
 
@@ -46,7 +47,8 @@ TEST(FunctionListing, BanksInOrderEntriesByAddress) {
   EXPECT_EQ(p.List(nullptr),
             "?\?() 0:0010-0:001f body 0:0010-0:001f line 0 local 0 frame 0 flag 0 file 0 "
             "/src/main.c\n"
-            "init() 1:0100-1:ffffffff body 1:0100-1:0100 line 0 local 0 frame 0 flag 0 file 7 "
+            "init() 1:0100-1:ffffffff body 1:0100-1:0100 line 0 local -3 frame -2147483648 flag 0 "
+            "file 7 "
             "??\n"
             "main(argc: int, flags: unsigned int) 1:0200-1:02ff body 1:0204-1:02fa line 12 "
             "local 6 frame 6 flag 1 file 0 /src/main.c\n"

@@ -52,7 +52,7 @@ TEST(ScopeForest, EachScopeWithItsSymbolsByNameThenItsChildren) {
   f.Add(f.block, "flag", &f.uchar, DBGINFO_SC_REGISTER, 3, 0);
   f.Add(f.global, "g", &f.sint, DBGINFO_SC_ABSOLUTE, 3, 0x20);
   std::ostringstream out;
-  PrintScopeForest(out, f.table.Root());
+  PrintScopeForest(out, f.table.Root(), TypeNames());
   EXPECT_EQ(out.str(),
             "scope 0:0000-0:0000 file 0 symbols 0\n"
             "scope 0:0000-ffffffff:ffffffff file 0 symbols 1\n"
@@ -76,7 +76,7 @@ TEST(SymbolListing, EnclosingScopesInnermostFirstSortedByName) {
   f.Add(f.other, "elsewhere", &f.sint, DBGINFO_SC_ABSOLUTE, 2, 0);
 
   std::ostringstream out;
-  PrintVisibleSymbols(out, *f.block);
+  PrintVisibleSymbols(out, *f.block, TypeNames());
   // The stored pair, whatever the storage class; the sibling section is not enclosing.
   EXPECT_EQ(out.str(),
             "scope 1:0120-1:013f file 3 symbols 2\n"
@@ -95,15 +95,36 @@ TEST(SymbolListing, NamesClimbToEnclosingScopesAndAMissingNameDoesNotStopTheRest
   f.Add(f.section, "shadow", &f.uchar, DBGINFO_SC_ABSOLUTE, 1, 0x180);
 
   std::ostringstream out, err;
-  EXPECT_FALSE(PrintNamedSymbols(out, err, *f.block, {"shadow", "missing", "zeta"}));
+  EXPECT_FALSE(PrintNamedSymbols(out, err, *f.block, {"shadow", "missing", "zeta"}, TypeNames()));
   EXPECT_EQ(out.str(),
             "shadow 1:0180 class 2 space 0x10040000 bit 0 size 8 type unsigned char\n"
             "zeta 0:0020 class 2 space 0x10040000 bit 0 size 16 type int\n");
   EXPECT_EQ(err.str(), "ocdinfo: no symbol 'missing'\n");
 
   std::ostringstream none;
-  EXPECT_TRUE(PrintNamedSymbols(out, none, *f.global, {"shadow"}));
+  EXPECT_TRUE(PrintNamedSymbols(out, none, *f.global, {"shadow"}, TypeNames()));
   EXPECT_EQ(none.str(), "");
+}
+
+TEST(SymbolListing, AVariableByItsDeclarationThenItsType) {
+  Forest f;
+  C_Type row("", &f.sint, kTypeArray, DBGINFO_TYPE_SIGNED, 48);
+  row.m_UpperBound = 2;
+  struct Case {
+    C_Symbol* symbol;
+    const char* want;
+  };
+  const Case cases[] = {
+      {f.Add(f.global, "row", &row, DBGINFO_SC_ABSOLUTE, 3, 0),
+       "variable: int row[3]\n"
+       "int [3]\nkind: array(15)\nsize: 48 bits\nflags: 0x1\nbase: int\nbounds: 0..2\n"},
+      {f.Add(f.global, "lost", nullptr, DBGINFO_SC_ABSOLUTE, 3, 8), "variable: <none> lost\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    PrintVariable(out, *c.symbol, TypeNames(), false);
+    EXPECT_EQ(out.str(), c.want);
+  }
 }
 
 // Damaged input can nest scopes as deep as it has block records: the indentation stops
@@ -112,7 +133,7 @@ TEST(ScopeForest, DeepNestingKeepsLinesShort) {
   C_ScopeTable table;
   for (uint32_t i = 0; i < 5000; ++i) table.BeginScope(1, i, 0);
   std::ostringstream out;
-  PrintScopeForest(out, table.Root());
+  PrintScopeForest(out, table.Root(), TypeNames());
   std::istringstream lines(out.str());
   std::size_t count = 0, longest = 0;
   for (std::string line; std::getline(lines, line); ++count) longest = std::max(longest, line.size());

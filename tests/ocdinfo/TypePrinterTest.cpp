@@ -5,7 +5,9 @@
 
 #include "Records.h"
 #include "TypePrinter.h"
+#include "database/StringTable.h"
 #include "database/TypeTable.h"
+#include "stab/TypeParser.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ TEST(TypeName, SpellsRecordsByNameOrFromWhatTheyHold) {
   C_Type emptyUnion("", nullptr, kTypeUnion, 0, 32);
   C_Type colour("colour", &signedInt, kTypeInt, DBGINFO_TYPE_SIGNED, 16);
   C_Type namedIncomplete("shape_t", nullptr, kTypeIncomplete, DBGINFO_TYPE_UNSIGNED, 0);
+  C_Type plainChar("char", nullptr, kTypeChar, DBGINFO_TYPE_UNSIGNED, 7);
   C_Type wideRange("", nullptr, kTypeIncomplete, DBGINFO_TYPE_SIGNED, 33);
   C_Type merge("", nullptr, kTypeMergeWord, DBGINFO_TYPE_UNSIGNED, 16);
   Derived open(kTypeArray, &p.sint, kVariableBound);
@@ -72,6 +75,8 @@ TEST(TypeName, SpellsRecordsByNameOrFromWhatTheyHold) {
       {&colour, "enum colour"},
       {&p.incomplete, "<incomplete>"},
       {&namedIncomplete, "<incomplete shape_t>"},
+      // A range of 0 to 127 is the compiler's plain char, whatever its unsigned flag.
+      {&plainChar, "char"},
       {&p.sint, "<signed 32-bit>"},
       {&p.uint, "<unsigned 32-bit>"},
       {&p.real, "<float 64-bit>"},
@@ -213,6 +218,157 @@ TEST(TypeDetails, ANameIsFollowedByWhatTheRecordIsMadeOf) {
     PrintTypeDetails(out, *c.type);
     EXPECT_EQ(out.str(), c.want);
   }
+}
+
+// The type records a program's stab sections make, read by the stab reader itself: each
+// unit begins with the built-in records, and a string's type is read with the name
+// only for typedefs and tags ("int:t", "shape:T"), as the section parser does.
+struct StabProgram {
+  StabProgram() { (void)parser.InitialTypeTable(); }
+  void Unit() {
+    parser.StartSection();
+    (void)parser.InitialTypeTable();
+  }
+  C_Type* Read(const char* name, const char* typeString) {
+    const char* cursor = typeString;
+    C_Type* type = parser.ParseType(name, cursor);
+    EXPECT_NE(type, nullptr) << typeString;
+    return type;
+  }
+  uint32_t IndexOf(const I_Type* type) {
+    for (uint32_t index = 0; index < types.GetCount(); ++index)
+      if (types.GetType(index) == type) return index;
+    ADD_FAILURE() << "not in the table";
+    return 0;
+  }
+
+  C_StringTable strings;
+  C_TypeTable types;
+  C_TypeParser parser{types, strings};  // declared last: gone before its tables
+};
+
+TEST(TypeNames, RangesTakeTheTypedefNameOfTheirSectionAndNamedCrossReferencesTheirKind) {
+  StabProgram p;
+  p.Unit();
+  C_Type* anInt = p.Read(nullptr, "(0,1)=r(0,1);-2147483648;2147483647;");
+  p.Read("int", "(0,1)");
+  C_Type* anUnsigned = p.Read(nullptr, "(0,2)=r(0,2);0;4294967295;");
+  p.Read("unsigned int", "(0,2)");
+  C_Type* aCounter = p.Read(nullptr, "(0,3)=r(0,3);0;4294967295;");
+  p.Read("counter_t", "(0,3)");
+  C_Type* aChar = p.Read(nullptr, "(0,4)=r(0,4);0;127;");
+  p.Read("char", "(0,4)");
+  // No typedef names it in this section; the built-in 16-bit "int" does not either.
+  C_Type* aShort = p.Read(nullptr, "(0,5)=r(0,5);-32768;32767;");
+  C_Type* intPointer = p.Read(nullptr, "(0,6)=*(0,1)");
+  C_Type* nodePointer = p.Read(nullptr, "(0,7)=*(0,8)=xsnode:");
+  C_Type* nodeTypedef = p.Read("node_t", "(0,8)");
+  C_Type* callInfo = p.Read("CallInfo", "(0,9)=xsCallInfo:");
+  C_Type* mixed = p.Read("mixed", "(0,10)=xsmixed:");
+  // "unsigned char" defined under its name loses the word; a typedef of another range
+  // keeps it: both spell "unsigned char".
+  p.Read("unsigned char", "(0,11)=r(0,11);0;255;");
+  C_Type* aByte = p.Read(nullptr, "(0,12)=r(0,12);0;255;");
+  p.Read("unsigned char", "(0,12)");
+
+  p.Unit();
+  C_Type* aLong = p.Read(nullptr, "(0,1)=r(0,1);-2147483648;2147483647;");
+  p.Read("long int", "(0,1)");
+  p.Read("CallInfo", "(0,2)=s4n:(0,1),0,32;;");
+  p.Read("mixed", "(0,3)=s4n:(0,1),0,32;;");
+
+  p.Unit();
+  p.Read("mixed", "(0,1)=eA:0,;");
+  C_Type* either = p.Read(nullptr, "(0,2)=r(0,2);-2147483648;2147483647;");
+  C_Type* other = p.Read(nullptr, "(0,3)=r(0,3);-2147483648;2147483647;");
+  p.Read("int", "(0,2)");
+  p.Read("long int", "(0,3)");
+
+  const TypeNames names(p.types);
+  struct Case {
+    I_Type* type;
+    const char* want;
+  };
+  const Case cases[] = {
+      {anInt, "int"},
+      // "unsigned int" and "counter_t" are both unsigned 32-bit: neither is sure.
+      {anUnsigned, "<unsigned 32-bit>"},
+      {aCounter, "<unsigned 32-bit>"},
+      {aChar, "char"},
+      {aShort, "<signed 16-bit>"},
+      {intPointer, "int *"},
+      {aByte, "unsigned char"},
+      // The same make-up is "long int" in the second section.
+      {aLong, "long int"},
+      {either, "<signed 32-bit>"},
+      {other, "<signed 32-bit>"},
+      // A cross reference inside another string has no name to go by.
+      {nodePointer, "<incomplete> *"},
+      {nodeTypedef, "<incomplete node_t>"},
+      {callInfo, "struct CallInfo"},
+      // A structure in one section and an enumeration in another.
+      {mixed, "<incomplete mixed>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TypeName(c.type, names), c.want);
+  EXPECT_EQ(Declaration(intPointer, "idx", names), "int *idx");
+}
+
+TEST(TypeDetails, ABorrowedNameIsFollowedByTheMakeUpAndExpandingShowsDefinitionsByName) {
+  StabProgram p;
+  p.Unit();
+  C_Type* anInt = p.Read(nullptr, "(0,1)=r(0,1);-2147483648;2147483647;");
+  p.Read("int", "(0,1)");
+  p.Read("CallInfo", "(0,2)=xsCallInfo:");
+  p.Read("Orphan", "(0,3)=xsOrphan:");
+  C_Type* state = p.Read("lua_State",
+                         "(0,4)=s16ci:(0,5)=*(0,2),0,32;previous:(0,5),32,32;"
+                         "link:(0,6)=*(0,7)=xsnode:,64,32;gone:(0,8)=*(0,3),96,32;;");
+  C_Type* typedefOfCallInfo = p.Read("CallInfo_t", "(0,2)");
+  p.Unit();
+  p.Read(nullptr, "(0,1)=r(0,1);-2147483648;2147483647;");
+  p.Read("int", "(0,1)");
+  C_Type* definition = p.Read("CallInfo", "(0,2)=s4n:(0,1),0,32;;");
+  const TypeNames names(p.types);
+
+  std::ostringstream plain;
+  PrintTypeDetails(plain, *anInt, names);
+  EXPECT_EQ(plain.str(), "int = <signed 32-bit>\nkind: long(5)\nsize: 32 bits\nflags: 0x1\n");
+
+  const std::string callInfoDetails =
+      "definition of CallInfo (index " + std::to_string(p.IndexOf(definition)) +
+      "):\n"
+      "struct CallInfo {\n"
+      "    int n;  // bit 0, 32 bits\n"
+      "}\n"
+      "kind: struct(16)\n"
+      "size: 32 bits\n"
+      "flags: 0x2\n"
+      "members: 1\n";
+  std::ostringstream expanded;
+  PrintTypeDetails(expanded, *state, names, true);
+  // Each name once; a nameless cross reference cannot be looked up.
+  EXPECT_EQ(expanded.str(),
+            "struct lua_State {\n"
+            "    struct CallInfo *ci;        // bit 0, 32 bits\n"
+            "    struct CallInfo *previous;  // bit 32, 32 bits\n"
+            "    <incomplete> *link;         // bit 64, 32 bits\n"
+            "    <incomplete Orphan> *gone;  // bit 96, 32 bits\n"
+            "}\n"
+            "kind: struct(16)\n"
+            "size: 128 bits\n"
+            "flags: 0x2\n"
+            "members: 4\n"
+            "\n" +
+                callInfoDetails +
+                "\n"
+                "definition of Orphan: none in the type table\n");
+
+  // A typedef of a cross reference is one itself; its definition goes by its own name.
+  std::ostringstream typedefExpanded;
+  PrintTypeDetails(typedefExpanded, *typedefOfCallInfo, names, true);
+  EXPECT_EQ(typedefExpanded.str(),
+            "<incomplete CallInfo_t>\nkind: incomplete(0)\nsize: 0 bits\nflags: 0x2\n\n"
+            "definition of CallInfo_t: none in the type table\n");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ Json Text(const char* text) { return text != nullptr ? Json(text) : Json(nullptr
 
 class DatabaseWriter {
  public:
-  explicit DatabaseWriter(C_DBGInfoDB& db) : m_Db(db) {
+  explicit DatabaseWriter(C_DBGInfoDB& db) : m_Db(db), m_TypeNames(db.m_TypeTable) {
     for (uint32_t i = 0; i < db.m_TypeTable.GetCount(); ++i)
       m_TypeIndex.emplace(db.m_TypeTable.GetType(i), i);
   }
@@ -39,7 +39,7 @@ class DatabaseWriter {
  private:
   // The host's name of a type and its index in the table (null when it has none).
   void AddType(Json& object, I_Type* type) const {
-    object["type"] = TypeName(type);
+    object["type"] = TypeName(type, m_TypeNames);
     const auto found = m_TypeIndex.find(type);
     object["type_index"] = found != m_TypeIndex.end() ? Json(found->second) : Json(nullptr);
   }
@@ -179,6 +179,7 @@ class DatabaseWriter {
   }
 
   C_DBGInfoDB& m_Db;
+  const TypeNames m_TypeNames;
   // Index of every record; a record inserted twice keeps its first index.
   std::unordered_map<const I_Type*, uint32_t> m_TypeIndex;
 };

@@ -7,27 +7,32 @@
 #include "TypePrinter.h"
 
 namespace {
-void PrintFunction(std::ostream& out, C_DBGInfoDB& db, const C_FunctionEntry& f) {
+void PrintFunction(std::ostream& out, C_DBGInfoDB& db, const TypeNames& names,
+                   const C_FunctionEntry& f) {
   out << (f.m_Name != nullptr ? f.m_Name : "??") << '(';
   for (std::size_t i = 0; i < f.m_Parameters.size(); ++i) {
     const C_FunctionEntry::Parameter& p = f.m_Parameters[i];
-    out << (i == 0 ? "" : ", ") << (p.name != nullptr ? p.name : "?") << ": " << TypeName(p.type);
+    out << (i == 0 ? "" : ", ") << (p.name != nullptr ? p.name : "?") << ": "
+        << TypeName(p.type, names);
   }
   out << ") " << FormatPair(f.m_BeginBank, f.m_BeginOffset) << '-'
       << FormatPair(f.m_EndBank, f.m_EndOffset) << " body "
       << FormatPair(f.m_BodyBeginBank, f.m_BodyBeginOffset) << '-'
-      << FormatPair(f.m_BodyEndBank, f.m_BodyEndOffset) << " line " << f.m_Line << " local "
-      << f.m_LocalSize << " frame " << f.m_FrameSize << " flag " << f.m_FrameFlag << " file "
+      << FormatPair(f.m_BodyEndBank, f.m_BodyEndOffset) << " line " << f.m_Line
+      // The frame figures are offsets from the frame base, negative below it.
+      << " local " << static_cast<int32_t>(f.m_LocalSize) << " frame "
+      << static_cast<int32_t>(f.m_FrameSize) << " flag " << f.m_FrameFlag << " file "
       << f.m_FileIndex << ' ' << SourceFileName(db, f.m_FileIndex) << '\n';
 }
 }  // namespace
 
 void PrintFunctions(std::ostream& out, C_DBGInfoDB& db, const std::regex* filter) {
+  const TypeNames names(db.m_TypeTable);
   for (const auto& group : db.m_FunctionTable.GetGroups())
     for (const C_FunctionEntry* entry : group->m_Entries)
       if (filter == nullptr ||
           std::regex_search(entry->m_Name != nullptr ? entry->m_Name : "", *filter))
-        PrintFunction(out, db, *entry);
+        PrintFunction(out, db, names, *entry);
 }
 
 int RunFunctions(const Options& options) {

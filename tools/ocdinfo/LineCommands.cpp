@@ -2,12 +2,14 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Address.h"
+#include "CodeSymbols.h"
 #include "Commands.h"
 
 namespace {
@@ -65,18 +67,27 @@ struct AnswerStyle {
   bool json = false;      // --json
 };
 
-// One answer of addr2line, in the GNU layout or as a JSON object.
-void PrintAnswer(C_DBGInfoDB& db, const std::string& input, const TargetAddress& address,
-                 const AnswerStyle& style) {
+// The function of an address: the stab function that holds it, else the code symbol
+// closest at or below it in its section; null when there is neither.
+const char* FunctionName(C_DBGInfoDB& db, const CodeSymbols* symbols,
+                         const TargetAddress& address) {
+  I_FunctionEntry* function = nullptr;
+  db.m_FunctionTable.FindByAddress(address.bank, address.offset, &function);
+  if (function != nullptr && function->GetName() != nullptr) return function->GetName();
+  if (symbols == nullptr || address.bank > 0xFFFF || address.offset > 0xFFFF) return nullptr;
+  return symbols->NameAt(address.bank << 16 | address.offset);
+}
+
+// One answer of addr2line, in the GNU layout or as a JSON object. symbols is null when
+// the answer names no function.
+void PrintAnswer(C_DBGInfoDB& db, const CodeSymbols* symbols, const std::string& input,
+                 const TargetAddress& address, const AnswerStyle& style) {
   uint32_t file = 0, line = 0;
   const bool found = db.m_SourceLineTable.GetLineByAddress(address.bank, address.offset, &file,
                                                            &line, nullptr, nullptr,
                                                            nullptr) == DBGINFO_FOUND;
-  I_FunctionEntry* function = nullptr;
-  if (style.function || style.json)
-    db.m_FunctionTable.FindByAddress(address.bank, address.offset, &function);
-  const char* functionName =
-      function != nullptr && function->GetName() != nullptr ? function->GetName() : "??";
+  const char* function =
+      style.function || style.json ? FunctionName(db, symbols, address) : nullptr;
   const char* fileName = found ? SourceFileName(db, file) : "??";
   if (!found) line = 0;
 
@@ -86,7 +97,7 @@ void PrintAnswer(C_DBGInfoDB& db, const std::string& input, const TargetAddress&
     answer["address"] = FormatAddress(address);
     answer["bank"] = address.bank;
     answer["offset"] = address.offset;
-    answer["function"] = function != nullptr ? nlohmann::ordered_json(functionName) : nullptr;
+    answer["function"] = function != nullptr ? nlohmann::ordered_json(function) : nullptr;
     answer["file"] = found ? nlohmann::ordered_json(fileName) : nullptr;
     answer["line"] = line;
     // Paths and names are bytes of the object file, not necessarily UTF-8.
@@ -102,7 +113,7 @@ void PrintAnswer(C_DBGInfoDB& db, const std::string& input, const TargetAddress&
     text += style.pretty ? ": " : "\n";
   }
   if (style.function) {
-    text += functionName;
+    text += function != nullptr ? function : "??";
     text += style.pretty ? " at " : "\n";
   }
   text += fileName;
@@ -159,6 +170,12 @@ int RunAddr2line(const Options& options) {
   style.address = Has(flags, "-a");
   style.pretty = Has(flags, "-p");
   style.json = Has(flags, "--json");
+  // Without the object file's symbol tables only the stab functions name code.
+  std::optional<CodeSymbols> symbols;
+  if (style.function || style.json) {
+    ElfImage image;
+    if (ReadObjectFile(lookup.file, options.chip, image)) symbols.emplace(image);
+  }
   int status = kExitOk;
   auto answer = [&](const std::string& input) {
     const auto address = ParseAddress(input);
@@ -166,7 +183,7 @@ int RunAddr2line(const Options& options) {
       std::fprintf(stderr, "ocdinfo: not an address: '%s'\n", input.c_str());
       status = kExitLoadFailed;
     } else {
-      PrintAnswer(*db, input, *address, style);
+      PrintAnswer(*db, symbols ? &*symbols : nullptr, input, *address, style);
     }
     // One answer at a time, so that the tool serves as a coprocess.
     std::fflush(stdout);

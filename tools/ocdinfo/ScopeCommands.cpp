@@ -15,7 +15,7 @@ std::string DescribeScope(const C_Scope& scope) {
          std::to_string(scope.m_FileIndex) + " symbols " + std::to_string(scope.SymbolCount());
 }
 
-void PrintScopeForest(std::ostream& out, const C_Scope* root) {
+void PrintScopeForest(std::ostream& out, const C_Scope* root, const TypeNames& names) {
   // A stack instead of recursion: sibling lists can be thousands long. Damaged input can
   // nest scopes as deep as it has block records: past kMaxIndent levels the indentation
   // stays put and the line names its depth, so the output stays linear in the scopes.
@@ -31,7 +31,7 @@ void PrintScopeForest(std::ostream& out, const C_Scope* root) {
     out << "scope " << DescribeScope(*scope) << '\n';
     for (C_Symbol* symbol : SymbolsByName(*scope)) {
       out << indent << "  ";
-      PrintSymbol(out, *symbol);
+      PrintSymbol(out, *symbol, names);
     }
     pending.emplace_back(scope->m_NextSibling, depth);
     pending.emplace_back(scope->m_FirstChild, depth + 1);
@@ -42,6 +42,6 @@ int RunScopes(const Options& options) {
   if (options.arguments.size() != 1) return UsageError("scopes takes one FILE.ocd");
   Database db = LoadDatabase(options.arguments[0], options.chip);
   if (!db) return kExitLoadFailed;
-  PrintScopeForest(std::cout, db->m_ScopeTable.Root());
+  PrintScopeForest(std::cout, db->m_ScopeTable.Root(), TypeNames(db->m_TypeTable));
   return kExitOk;
 }

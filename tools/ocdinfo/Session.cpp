@@ -1,9 +1,14 @@
 #include "Session.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "dbginfo/dbginfo.h"
+#include "loader/ChipFamily.h"
+#include "loader/InformationFile.h"
 #include "util/Ascii.h"
+#include "util/FilePath.h"
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "ocdinfo: %s\n(ocdinfo --help shows the usage)\n", message.c_str());
@@ -16,6 +21,17 @@ Database LoadDatabase(const std::string& path, const std::string& chip) {
     return nullptr;
   // The tool links the library's own code, so the object is the library's database.
   return Database(static_cast<C_DBGInfoDB*>(db));
+}
+
+bool ReadObjectFile(const std::string& path, const std::string& chip, ElfImage& image) {
+  const int32_t family = ClassifyChip(chip.c_str());
+  std::string objectPath = path;
+  if ((family == 4 || family == 5) && !ReadInformationFile(family, objectPath)) return false;
+  std::ifstream in(FilePath::WithExtension(objectPath, ".ocd"), std::ios::binary);
+  if (!in) return false;
+  image.Own(std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()));
+  return image.View().size() >= elf::kHeaderSize && image.SectionTableFits();
 }
 
 std::vector<uint32_t> FindSourceFiles(C_DBGInfoDB& db, const std::string& source) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/DBGInfoDB.h"
+#include "loader/ElfImage.h"
 
 struct Options {
   std::string chip;
@@ -29,6 +30,11 @@ struct DatabaseDeleter {
 };
 using Database = std::unique_ptr<C_DBGInfoDB, DatabaseDeleter>;
 Database LoadDatabase(const std::string& path, const std::string& chip);
+
+// Reads the object file that the library reads for path (through the information file
+// of the chip families that have one) whole into image; false when it cannot be read or
+// its section headers do not lie inside it.
+bool ReadObjectFile(const std::string& path, const std::string& chip, ElfImage& image);
 
 // The indexes of the source files a user's name means, in index order: its path, the name
 // the object file records for it, or a tail of its path after a separator (letter case

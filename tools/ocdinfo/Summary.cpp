@@ -1,24 +1,12 @@
 // ocdinfo summary: chip family, sections, and the size of every table.
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "Commands.h"
 #include "loader/ChipFamily.h"
 #include "loader/ElfImage.h"
-#include "loader/InformationFile.h"
-#include "util/FilePath.h"
 
 namespace {
-bool ReadImage(const std::string& path, ElfImage& image) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  image.Own(std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                 std::istreambuf_iterator<char>()));
-  return image.View().size() >= elf::kHeaderSize;
-}
-
 void PrintSections(const ElfImage& image) {
   std::printf("sections: %u\n", image.SectionCount());
   std::printf("  %5s %-24s %5s %10s %10s %5s %5s\n", "index", "name", "type", "address", "size",
@@ -74,11 +62,8 @@ int RunSummary(const Options& options) {
   std::printf("chip: %s (family %d)\n", options.chip.c_str(), family);
 
   // The same object file the library read, listed from its section headers.
-  std::string objectPath = path;
-  if (family == 4 || family == 5) ReadInformationFile(family, objectPath);
   ElfImage image;
-  if (ReadImage(FilePath::WithExtension(objectPath, ".ocd"), image) && image.SectionTableFits())
-    PrintSections(image);
+  if (ReadObjectFile(path, options.chip, image)) PrintSections(image);
 
   std::size_t files = 0;
   for (const char* const* name = db->m_SourceFileTable.GetFileList(); *name != nullptr; ++name)

@@ -10,6 +10,16 @@
 #include "ScopeCommands.h"
 #include "TypePrinter.h"
 
+C_Scope* LookupScope(C_DBGInfoDB& db, const std::optional<TargetAddress>& at, std::ostream& err) {
+  if (!at) {
+    if (db.m_ScopeTable.Root() == nullptr) err << "ocdinfo: the database has no scopes\n";
+    return db.m_ScopeTable.Root();
+  }
+  auto* scope = static_cast<C_Scope*>(db.m_ScopeTable.FindScope(at->bank, at->offset));
+  if (scope == nullptr) err << "ocdinfo: no scope holds " << FormatPair(at->bank, at->offset) << '\n';
+  return scope;
+}
+
 std::vector<C_Symbol*> SymbolsByName(const C_Scope& scope) {
   std::vector<C_Symbol*> symbols;
   symbols.reserve(scope.SymbolCount());
@@ -21,31 +31,39 @@ std::vector<C_Symbol*> SymbolsByName(const C_Scope& scope) {
   return symbols;
 }
 
-void PrintSymbol(std::ostream& out, C_Symbol& symbol) {
+void PrintSymbol(std::ostream& out, C_Symbol& symbol, const TypeNames& names) {
   out << (symbol.m_Name != nullptr ? symbol.m_Name : "<anonymous>") << ' '
       << FormatPair(symbol.m_AddressHigh, symbol.m_AddressLow) << " class " << symbol.m_StorageClass
       << " space " << FormatHex(symbol.m_MemSpace) << " bit " << symbol.m_BitOffset << " size "
       << (symbol.m_Type != nullptr ? symbol.m_Type->GetSize() : 0) << " type "
-      << TypeName(symbol.m_Type) << '\n';
+      << TypeName(symbol.m_Type, names) << '\n';
 }
 
-void PrintVisibleSymbols(std::ostream& out, const C_Scope& from) {
+void PrintVisibleSymbols(std::ostream& out, const C_Scope& from, const TypeNames& names) {
   for (const C_Scope* scope = &from; scope != nullptr; scope = scope->m_Parent) {
     out << "scope " << DescribeScope(*scope) << '\n';
     for (C_Symbol* symbol : SymbolsByName(*scope)) {
       out << "  ";
-      PrintSymbol(out, *symbol);
+      PrintSymbol(out, *symbol, names);
     }
   }
 }
 
+void PrintVariable(std::ostream& out, C_Symbol& symbol, const TypeNames& names, bool expand) {
+  out << "variable: "
+      << Declaration(symbol.m_Type, symbol.m_Name != nullptr ? symbol.m_Name : "", names) << '\n';
+  if (symbol.m_Type == nullptr) return;
+  // Every record the tables hold is a C_Type.
+  PrintTypeDetails(out, *static_cast<C_Type*>(symbol.m_Type), names, expand);
+}
+
 bool PrintNamedSymbols(std::ostream& out, std::ostream& err, C_Scope& from,
-                       const std::vector<std::string>& names) {
+                       const std::vector<std::string>& names, const TypeNames& typeNames) {
   bool all = true;
   for (const std::string& name : names) {
     // Every symbol the tables hold is a C_Symbol.
     if (auto* symbol = static_cast<C_Symbol*>(from.FindSymbol(name.c_str()))) {
-      PrintSymbol(out, *symbol);
+      PrintSymbol(out, *symbol, typeNames);
     } else {
       err << "ocdinfo: no symbol '" << name << "'\n";
       all = false;
@@ -73,19 +91,13 @@ int RunSymbols(const Options& options) {
   Database db = LoadDatabase(file, options.chip);
   if (!db) return kExitLoadFailed;
 
-  // Without an address: the first top-level scope, which the host's search answers for
-  // 0:0 and which holds a copy of every global symbol.
-  C_Scope* from = db->m_ScopeTable.Root();
-  if (at) {
-    from = static_cast<C_Scope*>(db->m_ScopeTable.FindScope(at->bank, at->offset));
-    if (from == nullptr) {
-      std::cerr << "ocdinfo: no scope holds " << FormatPair(at->bank, at->offset) << '\n';
-      return kExitNotFound;
-    }
-  }
+  C_Scope* from = LookupScope(*db, at, std::cerr);
+  if (from == nullptr) return kExitNotFound;
+  const TypeNames typeNames(db->m_TypeTable);
   if (names.empty()) {
-    PrintVisibleSymbols(std::cout, *from);
+    PrintVisibleSymbols(std::cout, *from, typeNames);
     return kExitOk;
   }
-  return PrintNamedSymbols(std::cout, std::cerr, *from, names) ? kExitOk : kExitNotFound;
+  return PrintNamedSymbols(std::cout, std::cerr, *from, names, typeNames) ? kExitOk
+                                                                           : kExitNotFound;
 }

@@ -1,7 +1,9 @@
 // ocdinfo types and ptype: the type table, and one type found by name.
 #include <iostream>
+#include <optional>
 
 #include "Commands.h"
+#include "SymbolCommands.h"
 #include "TypePrinter.h"
 
 namespace {
@@ -41,16 +43,41 @@ int RunTypes(const Options& options) {
 }
 
 int RunPtype(const Options& options) {
-  if (options.arguments.size() != 2) return UsageError("ptype takes FILE.ocd and a type name");
-  Database db = LoadDatabase(options.arguments[0], options.chip);
+  std::string file, name;
+  bool expand = false;
+  std::optional<TargetAddress> at;
+  const std::vector<std::string>& args = options.arguments;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--expand") {
+      expand = true;
+    } else if (args[i] == "--at") {
+      if (++i >= args.size() || !(at = ParseAddress(args[i])))
+        return UsageError("--at needs an address (0x12000, 12000 or bank:offset)");
+    } else if (file.empty()) {
+      file = args[i];
+    } else if (name.empty()) {
+      name = args[i];
+    } else {
+      return UsageError("ptype takes FILE.ocd and one name");
+    }
+  }
+  if (name.empty()) return UsageError("ptype takes FILE.ocd and a type or variable name");
+  Database db = LoadDatabase(file, options.chip);
   if (!db) return kExitLoadFailed;
-  const std::string& name = options.arguments[1];
-  I_Type* type = FindNamedType(db->m_TypeTable, name);
-  if (type == nullptr) {
-    std::cerr << "ocdinfo: no type '" << name << "'\n";
+  const TypeNames names(db->m_TypeTable);
+  if (I_Type* type = FindNamedType(db->m_TypeTable, name)) {
+    // Every record the table holds is a C_Type.
+    PrintTypeDetails(std::cout, *static_cast<C_Type*>(type), names, expand);
+    return kExitOk;
+  }
+  // Not a type: a variable, as the symbols command finds it.
+  C_Scope* from = LookupScope(*db, at, std::cerr);
+  if (from == nullptr) return kExitNotFound;
+  auto* symbol = static_cast<C_Symbol*>(from->FindSymbol(name.c_str()));
+  if (symbol == nullptr) {
+    std::cerr << "ocdinfo: no type or variable '" << name << "'\n";
     return kExitNotFound;
   }
-  // Every record the table holds is a C_Type.
-  PrintTypeDetails(std::cout, *static_cast<C_Type*>(type));
+  PrintVariable(std::cout, *symbol, names, expand);
   return kExitOk;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <map>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -67,6 +69,23 @@ bool IsDerived(uint16_t kind) {
 // kind 0 as well, with its size.
 bool IsIncomplete(I_Type& type) { return type.GetKind() == kTypeIncomplete && type.GetSize() == 0; }
 bool IsUnsigned(I_Type& type) { return (type.GetFlags() & DBGINFO_TYPE_UNSIGNED) != 0; }
+// An integer or floating record without a base: what a range makes (enumerations have
+// one), including a range too wide for "long".
+bool IsRange(I_Type& type) {
+  const uint16_t kind = type.GetKind();
+  return type.GetBaseType() == nullptr &&
+         (IsInteger(kind) || IsFloating(kind) || (kind == kTypeIncomplete && type.GetSize() != 0));
+}
+// Each stab section begins with a run of the eleven built-in records, which ends with
+// the only records of the three merge kinds.
+constexpr uint32_t kBuiltinCount = 11;
+bool BeginsBuiltinRun(C_TypeTable& table, uint32_t index) {
+  const uint64_t last = uint64_t{index} + kBuiltinCount - 1;
+  if (last >= table.GetCount()) return false;
+  const auto kindAt = [&](uint64_t at) { return table.GetType(static_cast<uint32_t>(at))->GetKind(); };
+  return kindAt(last - 2) == kTypeMergeByte && kindAt(last - 1) == kTypeMergeWord &&
+         kindAt(last) == kTypeMergeDword;
+}
 
 // "int", "short int", "long long int", "char": a name that C spells with "unsigned"
 // before it when the type is unsigned. Type definitions ("counter_t") are not.
@@ -89,16 +108,23 @@ std::string RangeText(I_Type& type) {
 }
 
 // A record that is not wrapped around a base, or one that has a name.
-std::string Leaf(I_Type& type, bool useName) {
+std::string Leaf(I_Type& type, bool useName, const TypeNames& names) {
+  if (useName && !HasName(type))
+    if (I_Type* named = names.TypedefOf(type)) return Leaf(*named, true, names);
   const bool named = useName && HasName(type);
   const std::string name = named ? type.GetName() : "<anonymous>";
   const uint16_t kind = type.GetKind();
   if (const std::string keyword = TagKeyword(type); !keyword.empty()) return keyword + " " + name;
-  if (IsIncomplete(type)) return named ? "<incomplete " + name + ">" : "<incomplete>";
+  if (IsIncomplete(type)) {
+    if (!named) return "<incomplete>";
+    const std::string keyword = names.KeywordOf(type.GetName());
+    return keyword.empty() ? "<incomplete " + name + ">" : keyword + " " + name;
+  }
   if (named) {
     // Unsigned integers are named without the word: the built-ins share their names
     // with the signed ones, and ranges lose it when they are read.
-    if (IsInteger(kind) && IsUnsigned(type) && IsIntegerTypeName(name)) return "unsigned " + name;
+    if (IsInteger(kind) && IsUnsigned(type) && type.GetSize() % 8 == 0 && IsIntegerTypeName(name))
+      return "unsigned " + name;
     return name;
   }
   if (IsInteger(kind) || IsFloating(kind) || kind == kTypeIncomplete) return RangeText(type);
@@ -112,14 +138,15 @@ std::string Join(const std::string& base, const std::string& declarator) {
 // Builds the declarator from the outside in: each pointer, array or function wraps
 // what was built so far, the way C reads "int (*measure)()". useOwnName false spells
 // the outermost record from what it holds even when it has a name.
-std::string Compose(I_Type* type, std::string declarator, bool useOwnName) {
+std::string Compose(I_Type* type, std::string declarator, bool useOwnName,
+                    const TypeNames& names) {
   std::unordered_set<I_Type*> seen;
   for (bool useName = useOwnName;; useName = true) {
     if (type == nullptr) return Join("<none>", declarator);
     if (!seen.insert(type).second || seen.size() > kMaxDerivedDepth) return Join(kCut, declarator);
     const uint16_t kind = type->GetKind();
     if ((useName && HasName(*type)) || !IsDerived(kind))
-      return Join(Leaf(*type, useName), declarator);
+      return Join(Leaf(*type, useName, names), declarator);
     // A pointer inside an array or function declarator needs parentheses.
     if (kind != kTypePointer && !declarator.empty() && declarator[0] == '*')
       declarator = "(" + declarator + ")";
@@ -145,10 +172,10 @@ uint32_t RecordedFields(const C_Type& type) {
 }
 
 // "struct shape {", a member a line with its place in a comment column, "}".
-void PrintMembers(std::ostream& out, C_Type& type) {
+void PrintMembers(std::ostream& out, C_Type& type, const TypeNames& names) {
   std::vector<std::pair<std::string, std::string>> members;
   for (const C_TypeField* f = type.m_FirstField; f != nullptr; f = f->next) {
-    std::string declaration = Declaration(f->type, f->name != nullptr ? f->name : "");
+    std::string declaration = Declaration(f->type, f->name != nullptr ? f->name : "", names);
     std::string place;
     if (f->bitCount == kStaticFieldBitCount) {
       place = "static at " + FormatHex(f->bitOffset);
@@ -173,19 +200,100 @@ void PrintMembers(std::ostream& out, C_Type& type) {
 }
 
 // The first line of a record that is not a structure or union.
-void PrintSpelling(std::ostream& out, C_Type& type) {
-  out << TypeName(&type);
+void PrintSpelling(std::ostream& out, C_Type& type, const TypeNames& names) {
+  const std::string spelling = TypeName(&type, names);
+  out << spelling;
   const uint16_t kind = type.GetKind();
   const bool madeOf =
       IsDerived(kind) || IsFloating(kind) || (IsInteger(kind) && !IsEnumeration(type));
-  if (HasName(type) && madeOf) out << " = " << Compose(&type, "", false);
+  if (madeOf) {
+    const std::string makeUp = Compose(&type, "", false, names);
+    if (makeUp != spelling) out << " = " << makeUp;
+  }
   out << '\n';
+}
+
+// The name of the cross reference that type is or is built on, or null.
+const char* CrossReferenceName(I_Type* type) {
+  for (std::size_t depth = 0; type != nullptr && depth < kMaxDerivedDepth; ++depth) {
+    if (IsIncomplete(*type)) return HasName(*type) ? type->GetName() : nullptr;
+    if (!IsDerived(type->GetKind())) return nullptr;
+    type = type->GetBaseType();
+  }
+  return nullptr;
 }
 }  // namespace
 
-std::string TypeName(I_Type* type) { return Compose(type, "", true); }
+TypeNames::TypeNames(C_TypeTable& table) {
+  // Ranges by stab section and make-up: the first named one, and whether every named
+  // one is spelled as it is.
+  using MakeUp = std::tuple<uint32_t, uint16_t, uint32_t, uint32_t>;
+  struct Named {
+    I_Type* type;
+    std::string spelling;
+    bool agreed;
+  };
+  std::map<MakeUp, Named> named;
+  std::vector<std::pair<I_Type*, MakeUp>> nameless;
+  const uint32_t count = table.GetCount();
+  uint32_t section = 0;
+  uint32_t builtinsLeft = 0;
+  for (uint32_t index = 0; index < count; ++index) {
+    if (BeginsBuiltinRun(table, index)) {
+      ++section;
+      builtinsLeft = kBuiltinCount;
+    }
+    I_Type& type = *table.GetType(index);
+    if (builtinsLeft > 0) {
+      --builtinsLeft;
+      continue;
+    }
+    if (const std::string keyword = TagKeyword(type); !keyword.empty() && HasName(type)) {
+      const auto [tagged, added] =
+          m_Tagged.try_emplace(type.GetName(), Tagged{{&type, index}, keyword});
+      if (!added && tagged->second.keyword != keyword) tagged->second.keyword.clear();
+    }
+    if (!IsRange(type)) continue;
+    const MakeUp makeUp{section, type.GetKind(), type.GetSize(), type.GetFlags()};
+    if (!HasName(type)) {
+      nameless.emplace_back(&type, makeUp);
+      continue;
+    }
+    std::string spelling = Leaf(type, true, None());
+    const auto [entry, added] = named.try_emplace(makeUp, Named{&type, spelling, true});
+    if (!added && entry->second.spelling != spelling) entry->second.agreed = false;
+  }
+  for (const auto& [type, makeUp] : nameless) {
+    const auto entry = named.find(makeUp);
+    if (entry != named.end() && entry->second.agreed) m_Typedefs.emplace(type, entry->second.type);
+  }
+}
 
-std::string Declaration(I_Type* type, const std::string& name) { return Compose(type, name, true); }
+const TypeNames& TypeNames::None() {
+  static const TypeNames none;
+  return none;
+}
+
+I_Type* TypeNames::TypedefOf(I_Type& range) const {
+  const auto found = m_Typedefs.find(&range);
+  return found != m_Typedefs.end() ? found->second : nullptr;
+}
+
+std::string TypeNames::KeywordOf(const char* name) const {
+  const auto found = m_Tagged.find(name);
+  return found != m_Tagged.end() ? found->second.keyword : std::string();
+}
+
+TypeNames::Definition TypeNames::DefinitionOf(const char* name) const {
+  const auto found = m_Tagged.find(name);
+  return found != m_Tagged.end() ? found->second.first : Definition{};
+}
+
+std::string TypeName(I_Type* type, const TypeNames& names) { return Compose(type, "", true, names); }
+
+std::string Declaration(I_Type* type, const std::string& name, const TypeNames& names) {
+  return Compose(type, name, true, names);
+}
 
 std::string TagKeyword(I_Type& type) {
   if (type.GetKind() == kTypeStruct) return "struct";
@@ -198,26 +306,27 @@ std::string KindText(uint16_t kind) {
 }
 
 void PrintTypeTable(std::ostream& out, C_TypeTable& table) {
+  const TypeNames names(table);
   out << "index kind            bits flags      name\n";
   for (uint32_t index = 0; index < table.GetCount(); ++index) {
     I_Type* type = table.GetType(index);
     out << std::right << std::setw(5) << index << ' ' << std::left << std::setw(15)
         << KindText(type->GetKind()) << std::right << std::setw(5) << type->GetSize() << ' '
         << std::left << std::setw(10) << FormatHex(type->GetFlags()) << std::right << ' '
-        << TypeName(type) << '\n';
+        << TypeName(type, names) << '\n';
   }
 }
 
-void PrintTypeDetails(std::ostream& out, C_Type& type) {
+void PrintTypeDetails(std::ostream& out, C_Type& type, const TypeNames& names, bool expand) {
   const uint16_t kind = type.GetKind();
   if (kind == kTypeStruct || kind == kTypeUnion)
-    PrintMembers(out, type);
+    PrintMembers(out, type, names);
   else
-    PrintSpelling(out, type);
+    PrintSpelling(out, type, names);
   out << "kind: " << KindText(kind) << '\n';
   out << "size: " << type.GetSize() << " bits\n";
   out << "flags: " << FormatHex(type.GetFlags()) << '\n';
-  if (type.GetBaseType() != nullptr) out << "base: " << TypeName(type.GetBaseType()) << '\n';
+  if (type.GetBaseType() != nullptr) out << "base: " << TypeName(type.GetBaseType(), names) << '\n';
   uint32_t upper = 0, lower = 0;
   if (type.GetBounds(&upper, &lower) == DBGINFO_FOUND)
     out << "bounds: " << lower << ".." << upper << '\n';
@@ -227,5 +336,26 @@ void PrintTypeDetails(std::ostream& out, C_Type& type) {
     // The parser counts members whose type it could not read, but records none for them.
     if (recorded != type.m_FieldCount) out << " (" << recorded << " recorded)";
     out << '\n';
+  }
+  if (!expand) return;
+  std::vector<std::string> crossReferences;
+  const auto note = [&](I_Type* reached) {
+    const char* name = CrossReferenceName(reached);
+    if (name != nullptr &&
+        std::find(crossReferences.begin(), crossReferences.end(), name) == crossReferences.end())
+      crossReferences.emplace_back(name);
+  };
+  note(&type);
+  for (const C_TypeField* f = type.m_FirstField; f != nullptr; f = f->next) note(f->type);
+  for (const std::string& name : crossReferences) {
+    const TypeNames::Definition definition = names.DefinitionOf(name.c_str());
+    out << "\ndefinition of " << name;
+    if (definition.type == nullptr) {
+      out << ": none in the type table\n";
+      continue;
+    }
+    out << " (index " << definition.index << "):\n";
+    // Every record the table holds is a C_Type.
+    PrintTypeDetails(out, *static_cast<C_Type*>(definition.type), names);
   }
 }
