@@ -17,13 +17,19 @@ reproduces what the reader relies on:
     stabs.py). A program built with -gstabs only gets no line-table sections: its lines
     are the stab line records.
 
-Usage: elf2ocd.py INPUT.elf OUTPUT.ocd [--statements FILE] [--no-stab]
+Usage: elf2ocd.py INPUT.elf OUTPUT.ocd [--statements FILE] [--no-stab] [--mark-compiled]
   --statements FILE   also writes every statement address of the line table and of the
                       stab line records, one hex address a line, for cross-checks with
                       GNU addr2line.
   --no-stab           leaves the stabs out: no stab sections, for a program whose stabs
                       the reader takes from assembler stab files instead (made from the
                       same assembly). --statements still lists the stab line records.
+  --mark-compiled     marks the code sections of compiled units (those holding a
+                      function the stabs describe) with the link field 32. The KX1A
+                      family makes no section scope for such a section, so the file,
+                      function and block scopes of the stabs are the innermost ones (and
+                      the section's local symbols have no scope to go to); the other
+                      families make a scope of every code section whatever its link.
 Needs python3-pyelftools.
 """
 import argparse
@@ -33,7 +39,7 @@ import sys
 
 from elftools.elf.constants import SH_FLAGS
 from elftools.elf.elffile import ELFFile
-from stabs import stab_line_addresses, stab_units
+from stabs import function_addresses, stab_line_addresses, stab_units
 from string_section import Strings
 
 SHT_PROGRAM_DATA = 1
@@ -41,6 +47,8 @@ SHT_SYMBOL_TABLE = 2
 SHT_STRINGS = 3
 SHT_LINE_TABLE = 25
 SHN_ABS, SHN_COMMON = 0xFFF1, 0xFFF2
+# The link field of a program-data section that holds compiled code.
+COMPILED_CODE_LINK = 32
 STT_SECTION, STT_FILE = 3, 4
 NO_LINE = 0xFFFFFFFF
 
@@ -84,7 +92,20 @@ def line_rows(elf):
     return rows
 
 
-def convert(elf, statements_path=None, stab_sections=True):
+def mark_compiled(elf, sections, code_sections):
+    """Sets the link field of every code section that holds a function of the stabs."""
+    functions = function_addresses(elf)
+    marked = 0
+    for index, start, size in code_sections:
+        if any(start <= address < start + size for address in functions):
+            sections[index].link = COMPILED_CODE_LINK
+            marked += 1
+    if not marked:
+        print("elf2ocd: no code section holds a function of the stabs; none marked",
+              file=sys.stderr)
+
+
+def convert(elf, statements_path=None, stab_sections=True, compiled_mark=False):
     out = [Section("", 0)]
     new_index = {}
     module_of = {}
@@ -103,6 +124,8 @@ def convert(elf, statements_path=None, stab_sections=True):
         out.append(Section(sec.name, SHT_PROGRAM_DATA, data, sec["sh_addr"], 0, module, flags))
         if flags & SH_FLAGS.SHF_EXECINSTR:
             code_sections.append((len(out) - 1, sec["sh_addr"], sec["sh_size"]))
+    if compiled_mark:
+        mark_compiled(elf, out, code_sections)
 
     symtab = elf.get_section_by_name(".symtab")
     if symtab is not None:
@@ -207,13 +230,15 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--statements")
     parser.add_argument("--no-stab", action="store_true")
+    parser.add_argument("--mark-compiled", action="store_true")
     args = parser.parse_args()
     with open(args.input, "rb") as f:
         elf = ELFFile(f)
         if elf.elfclass != 32 or not elf.little_endian:
             sys.exit("elf2ocd: the input must be a 32-bit little-endian ELF")
         try:
-            sections = convert(elf, args.statements, stab_sections=not args.no_stab)
+            sections = convert(elf, args.statements, stab_sections=not args.no_stab,
+                               compiled_mark=args.mark_compiled)
         except ValueError as error:
             sys.exit(f"elf2ocd: {error}")
         write_ocd(sections, args.output)

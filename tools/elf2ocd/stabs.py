@@ -224,6 +224,11 @@ def stab_units(elf: ELFFile):
     return [unit_section(unit) for unit in units], statement_addresses(units)
 
 
+def function_addresses(elf: ELFFile):
+    """The address of every function the ELF's stabs describe; empty without stabs."""
+    return {r.value for r in read_stabs(elf) or () if r.type == N_FUN and r.string}
+
+
 def stab_line_addresses(elf: ELFFile):
     """The statement addresses of the ELF's stab line records, without converting the
     stabs (the functions need no function symbols); an empty set without stabs."""
