@@ -72,7 +72,7 @@ stabs-O0-marked | +0x10000 shapes: static 0x10000, length 0, type shape_t [2] | 
 stabs-O0-marked | -0x10000 ticks: static 0x30120, length 4, type int | bss-address
 stabs-O0-marked | +0x10000 ticks: static 0x60120, length 4, type int | bss-address
 stabs-O0-marked | -0x10022 weight: frame -4, length 2, type short | shadowed
-stabs-O0-marked | +0x10022 weight: frame 12, length 4, type <signed 32-bit> | shadowed
+stabs-O0-marked | +0x10022 weight: frame 12, length 4, type int | shadowed
 stabs-O0-marked | -0x1005a small: frame -1, length 1, type unsigned char | nested
 stabs-O0-marked | +0x1005a small: not found | nested
 stabs-O0-marked | -0x1005a twice: frame -8, length 4, type int | nested
