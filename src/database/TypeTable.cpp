@@ -85,3 +85,21 @@ void C_TypeTable::SetStringTable(C_StringTable* pool) {
 void C_TypeTable::Dump() const {
   for (uint32_t i = 1; i < m_Count; ++i) m_Types[i]->Dump();
 }
+
+void C_TypeTable::NoteCrossReference(const C_Type& record, char kind, std::string_view name) {
+  m_CrossReferences[&record] = {kind, std::string(name)};
+}
+
+void C_TypeTable::NoteTypedef(const C_Type& source, const C_Type& named) {
+  m_Typedefs.emplace(&source, &named);  // the first name stays
+}
+
+const C_TypeTable::CrossReference* C_TypeTable::CrossReferenceOf(const I_Type* record) const {
+  const auto found = m_CrossReferences.find(record);
+  return found != m_CrossReferences.end() ? &found->second : nullptr;
+}
+
+const C_Type* C_TypeTable::TypedefOf(const I_Type* record) const {
+  const auto found = m_Typedefs.find(record);
+  return found != m_Typedefs.end() ? found->second : nullptr;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,18 @@ class C_TypeTable : public I_TypeTable {
   // Records 1 to count - 1.
   void Dump() const;
 
+  // What the stab reader knew of records it could not name, for tools that spell types;
+  // the host sees none of it. A cross reference's written kind ('s', 'u' or 'e') and
+  // name; the first named copy (typedef) made of a record.
+  struct CrossReference {
+    char kind;
+    std::string name;
+  };
+  void NoteCrossReference(const C_Type& record, char kind, std::string_view name);
+  void NoteTypedef(const C_Type& source, const C_Type& named);
+  const CrossReference* CrossReferenceOf(const I_Type* record) const;
+  const C_Type* TypedefOf(const I_Type* record) const;
+
  private:
   // Index of the first record from start that matches, or m_Count.
   uint32_t Find(const char* name, uint32_t flags, uint32_t start) const;
@@ -74,6 +87,8 @@ class C_TypeTable : public I_TypeTable {
   // order against their current flags, so it answers as the scan of the whole list.
   // Names never change once made; the keys view the records' own name text.
   std::unordered_map<std::string_view, std::vector<uint32_t>> m_IndexesByName;
+  std::unordered_map<const I_Type*, CrossReference> m_CrossReferences;
+  std::unordered_map<const I_Type*, const C_Type*> m_Typedefs;
 };
 
 #endif

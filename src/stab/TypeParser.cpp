@@ -255,7 +255,9 @@ C_Type* C_TypeParser::ParseReference(const char* name, int32_t key) {
   // A typedef of a known type: a record of its own under the new name, not bound.
   const char* pooledName = PoolText(name, std::strlen(name));
   if (pooledName == nullptr) return nullptr;
-  return InsertCheckedType(new (std::nothrow) C_Type(*bound, pooledName));
+  C_Type* named = InsertCheckedType(new (std::nothrow) C_Type(*bound, pooledName));
+  if (named != nullptr) m_Types.NoteTypedef(*bound, *named);
+  return named;
 }
 
 C_Type* C_TypeParser::ParseTypeDefinition(const char* name, const TypeNumber& number,
@@ -485,11 +487,14 @@ bool C_TypeParser::ParseField(C_Type& record, const char* colon, const char*& cu
 C_Type* C_TypeParser::ParseCrossReference(const char* name, int32_t key, const char*& cursor) {
   // "s", "u" or "e": whichever it names, the record stays incomplete.
   if (*cursor == '\0') return nullptr;
-  const char* colon = EndOfCrossReferenceName(cursor + 1);
+  const char kindLetter = *cursor;
+  const char* written = cursor + 1;
+  const char* colon = EndOfCrossReferenceName(written);
   if (colon == nullptr) return nullptr;
   cursor = colon + 1;
   auto* record = new (std::nothrow) C_Type(name, nullptr, kTypeIncomplete, kUnsigned, 0);
   if (record == nullptr) return nullptr;
   EnterType(record, key);
+  m_Types.NoteCrossReference(*record, kindLetter, std::string_view(written, colon - written));
   return record;
 }

@@ -45,7 +45,9 @@ trap 'rm -rf "$work"' EXIT
 #   copy-name    a type definition of a known type is a copy under the new name; in
 #                stabs-O0 the record named shape_t is a copy of a cross reference
 #                ("xsshape:" before the structure), and the definition that name finds
-#                is the next unit's copy of the structure under that name
+#                is the next unit's copy of the structure under that name; its member
+#                measure is spelled by the typedef made of its type (measure_fn), where
+#                gdb spells what the type is made of
 #   unnamed      "counter_t:t(0,7)=(0,8)=r...": a number defined as another type answers
 #                that type without the name, so no record is named counter_t
 #   global       global variables (GSYM records) are kept for one chip family's global
@@ -77,7 +79,7 @@ stabs-O0 | +info scope walk: local f frame -24 length 8 | nested
 stabs-O0 | -ptype enum colour: enum colour { RED GREEN BLUE } | enumerators
 stabs-O0 | +ptype enum colour: enum colour | enumerators
 stabs-O0 | -ptype shape_t: struct shape { colour; flags; value; grid[3][4]; *next; (*measure)(); } | copy-name
-stabs-O0 | +ptype shape_t: struct shape_t { colour; flags; value; grid[3][4]; *next; (*measure)(); } | copy-name
+stabs-O0 | +ptype shape_t: struct shape_t { colour; flags; value; grid[3][4]; *next; measure; } | copy-name
 stabs-O0 | -ptype counter_t: 64 bits | 32-bit-range
 stabs-O0 | +ptype counter_t: 32 bits | 32-bit-range
 stabs-O0 | -ptype shapes: [2] | global
@@ -103,7 +105,7 @@ stabs-O2 | -info scope walk: local fn register length 4 | register
 stabs-O2 | -ptype enum colour: enum colour { RED GREEN BLUE } | enumerators
 stabs-O2 | +ptype enum colour: enum colour | enumerators
 stabs-O2 | -ptype shape_t: struct shape { colour; flags; value; grid[3][4]; *next; (*measure)(); } | copy-name
-stabs-O2 | +ptype shape_t: struct shape_t { colour; flags; value; grid[3][4]; *next; (*measure)(); } | copy-name
+stabs-O2 | +ptype shape_t: struct shape_t { colour; flags; value; grid[3][4]; *next; measure; } | copy-name
 stabs-O2 | -ptype counter_t: 64 bits | unnamed
 stabs-O2 | +ptype counter_t: absent | unnamed
 stabs-O2 | -ptype shapes: [2] | global

@@ -16,8 +16,7 @@
 #   - equals gdb's spelling, or gdb's with every typedef replaced by what it names, or
 #   - has the declarator (the part from the first " *", " [" or " (") of that expansion and
 #     a base that names the same: a built-in type spelled by its stab name or by the range
-#     ocdinfo spells for it (table below), or "<incomplete>" for a structure, union or
-#     enumeration (a cross reference).
+#     ocdinfo spells for it (table below).
 # Otherwise the item shows ocdinfo's own spelling.
 #
 # Usage: host_scope_check.sh OCDINFO CHIP OCD BLOCKS
@@ -57,16 +56,14 @@ trap 'rm -rf "$work"' EXIT
 #   char-7-bit    char is the range 0..127 in the stabs, a 7-bit type: char [6] has 42 bits
 #   wide-range    bounds that do not fit 32 bits (long long) read as 0: a type of size 0
 #                 (gdb's own length of a stab long long is 4)
-#   32-bit-range  an upper bound of -1 (unsigned long long) reads as 0xFFFFFFFF: a 32-bit
-#                 range
 #   incomplete    the element type of shapes is a cross reference ("xsshape:") made before
 #                 the structure: an incomplete type of size 0
 expected_differences() {
   cat <<'EOF'
 stabs-O0-marked | -0x10000 banner: static 0x30060, length 6, type char [6] | char-7-bit
 stabs-O0-marked | +0x10000 banner: static 0x30060, length 5, type char [6] | char-7-bit
-stabs-O0-marked | -0x10000 events: static 0x30000, length 4, type counter_t | global-address, 32-bit-range
-stabs-O0-marked | +0x10000 events: static 0x10000, length 4, type <unsigned 32-bit> | global-address, 32-bit-range
+stabs-O0-marked | -0x10000 events: static 0x30000, length 4, type counter_t | global-address
+stabs-O0-marked | +0x10000 events: static 0x10000, length 4, type counter_t | global-address
 stabs-O0-marked | -0x10000 shapes: static 0x300c0, length 96, type shape_t [2] | global-address, incomplete
 stabs-O0-marked | +0x10000 shapes: static 0x10000, length 0, type shape_t [2] | global-address, incomplete
 stabs-O0-marked | -0x10000 ticks: static 0x30120, length 4, type int | bss-address
@@ -88,23 +85,21 @@ stabs-O0-marked | +0x100f0 calls: static 0x60124, length 4, type int | bss-addre
 stabs-O0-marked | -0x1032d calls: static 0x30124, length 4, type int | bss-address
 stabs-O0-marked | +0x1032d calls: static 0x60124, length 4, type int | bss-address
 stabs-O0-marked | -0x10340 c: frame -36, length 1, type char | shadowed
-stabs-O0-marked | +0x10340 c: frame 8, length 4, type <signed 32-bit> | shadowed
+stabs-O0-marked | +0x10340 c: frame 8, length 4, type int | shadowed
 stabs-O0-marked | -0x10340 d: frame -72, length 8, type double | shadowed
 stabs-O0-marked | +0x10340 d: frame 52, length 8, type double | shadowed
-stabs-O0-marked | -0x10340 history: static 0x30140, length 16, type unsigned long long [4] | bss-address, 32-bit-range
-stabs-O0-marked | +0x10340 history: static 0x60140, length 16, type <unsigned 32-bit> [4] | bss-address, 32-bit-range
+stabs-O0-marked | -0x10340 history: static 0x30140, length 16, type unsigned long long [4] | bss-address
+stabs-O0-marked | +0x10340 history: static 0x60140, length 16, type unsigned long long [4] | bss-address
 stabs-O0-marked | -0x10340 ll: frame -56, length 4, type long long | shadowed
 stabs-O0-marked | +0x10340 ll: frame 32, length 0, type long long | shadowed
 stabs-O0-marked | -0x10340 s: frame -44, length 2, type short | shadowed
-stabs-O0-marked | +0x10340 s: frame 16, length 4, type <signed 32-bit> | shadowed
+stabs-O0-marked | +0x10340 s: frame 16, length 4, type int | shadowed
 stabs-O0-marked | -0x10340 uc: frame -40, length 1, type unsigned char | shadowed
-stabs-O0-marked | +0x10340 uc: frame 12, length 4, type <signed 32-bit> | shadowed
+stabs-O0-marked | +0x10340 uc: frame 12, length 4, type int | shadowed
 stabs-O0-marked | -0x10340 ull: frame -64, length 4, type unsigned long long | shadowed
-stabs-O0-marked | +0x10340 ull: frame 40, length 4, type <unsigned 32-bit> | shadowed
+stabs-O0-marked | +0x10340 ull: frame 40, length 4, type unsigned long long | shadowed
 stabs-O0-marked | -0x10340 us: frame -48, length 2, type unsigned short | shadowed
-stabs-O0-marked | +0x10340 us: frame 20, length 4, type <signed 32-bit> | shadowed
-stabs-O0-marked | -0x10340 uwide: frame -16, length 4, type unsigned long long | 32-bit-range
-stabs-O0-marked | +0x10340 uwide: frame -16, length 4, type <unsigned 32-bit> | 32-bit-range
+stabs-O0-marked | +0x10340 us: frame 20, length 4, type int | shadowed
 stabs-O0-marked | -0x10340 wide: frame -8, length 4, type long long | wide-range
 stabs-O0-marked | +0x10340 wide: frame -8, length 0, type long long | wide-range
 stabs-O0-marked | -0x104e0 visited: static 0x30160, length 4, type int | bss-address
@@ -113,8 +108,8 @@ stabs-O2-marked | -0x10000 amount: register $ecx, length 4, type int | register-
 stabs-O2-marked | +0x10000 amount: frame 4, length 4, type int | register-parameter
 stabs-O2-marked | -0x10000 banner: static 0x30020, length 6, type char [6] | char-7-bit
 stabs-O2-marked | +0x10000 banner: static 0x30020, length 5, type char [6] | char-7-bit
-stabs-O2-marked | -0x10000 events: static 0x30008, length 4, type counter_t | global-address, 32-bit-range
-stabs-O2-marked | +0x10000 events: static 0x10000, length 4, type <unsigned 32-bit> | global-address, 32-bit-range
+stabs-O2-marked | -0x10000 events: static 0x30008, length 4, type counter_t | global-address
+stabs-O2-marked | +0x10000 events: static 0x10000, length 4, type counter_t | global-address
 stabs-O2-marked | -0x10000 shapes: static 0x30080, length 96, type struct shape [2] | global-address, incomplete
 stabs-O2-marked | +0x10000 shapes: static 0x10000, length 0, type struct shape [2] | global-address, incomplete
 stabs-O2-marked | -0x10000 ticks: static 0x300e4, length 4, type int | bss-address
@@ -241,8 +236,7 @@ function base(text,   at) {
 }
 function declarator(text) { return substr(text, length(base(text)) + 1) }
 function same_base(gdb_base, ocd_base) {
-  if (ocd_base == gdb_base || (gdb_base, ocd_base) in spelled_as) return 1
-  return ocd_base == "<incomplete>" && gdb_base ~ /^(struct|union|enum) /
+  return ocd_base == gdb_base || (gdb_base, ocd_base) in spelled_as
 }
 # gdb spells the type TYPE, EXPANSION without typedefs; ocdinfo spells it SPELLING.
 function same_type(type, expansion, spelling) {

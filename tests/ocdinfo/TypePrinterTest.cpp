@@ -291,19 +291,19 @@ TEST(TypeNames, RangesTakeTheTypedefNameOfTheirSectionAndNamedCrossReferencesThe
   };
   const Case cases[] = {
       {anInt, "int"},
-      // "unsigned int" and "counter_t" are both unsigned 32-bit: neither is sure.
-      {anUnsigned, "<unsigned 32-bit>"},
-      {aCounter, "<unsigned 32-bit>"},
+      // Each by the typedef the reader made of it, though both are unsigned 32-bit.
+      {anUnsigned, "unsigned int"},
+      {aCounter, "counter_t"},
       {aChar, "char"},
       {aShort, "<signed 16-bit>"},
       {intPointer, "int *"},
       {aByte, "unsigned char"},
       // The same make-up is "long int" in the second section.
       {aLong, "long int"},
-      {either, "<signed 32-bit>"},
-      {other, "<signed 32-bit>"},
-      // A cross reference inside another string has no name to go by.
-      {nodePointer, "<incomplete> *"},
+      {either, "int"},
+      {other, "long int"},
+      // A cross reference inside another string, as it was written.
+      {nodePointer, "struct node *"},
       {nodeTypedef, "<incomplete node_t>"},
       {callInfo, "struct CallInfo"},
       // A structure in one section and an enumeration in another.
@@ -346,12 +346,12 @@ TEST(TypeDetails, ABorrowedNameIsFollowedByTheMakeUpAndExpandingShowsDefinitions
       "members: 1\n";
   std::ostringstream expanded;
   PrintTypeDetails(expanded, *state, names, true);
-  // Each name once; a nameless cross reference cannot be looked up.
+  // Each name once, the written name of a cross reference inside another string too.
   EXPECT_EQ(expanded.str(),
             "struct lua_State {\n"
             "    struct CallInfo *ci;        // bit 0, 32 bits\n"
             "    struct CallInfo *previous;  // bit 32, 32 bits\n"
-            "    <incomplete> *link;         // bit 64, 32 bits\n"
+            "    struct node *link;          // bit 64, 32 bits\n"
             "    <incomplete Orphan> *gone;  // bit 96, 32 bits\n"
             "}\n"
             "kind: struct(16)\n"
@@ -360,6 +360,8 @@ TEST(TypeDetails, ABorrowedNameIsFollowedByTheMakeUpAndExpandingShowsDefinitions
             "members: 4\n"
             "\n" +
                 callInfoDetails +
+                "\n"
+                "definition of node: none in the type table\n"
                 "\n"
                 "definition of Orphan: none in the type table\n");
 

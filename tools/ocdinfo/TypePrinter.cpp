@@ -100,6 +100,11 @@ bool IsIntegerTypeName(const std::string& name) {
   return !name.empty();
 }
 
+// "struct", "union" or "enum" for a cross reference's kind letter.
+std::string KindWord(char letter) {
+  return letter == 'u' ? "union" : letter == 'e' ? "enum" : "struct";
+}
+
 // "<signed 32-bit>": a range by its size and sign.
 std::string RangeText(I_Type& type) {
   const std::string bits = std::to_string(type.GetSize()) + "-bit>";
@@ -109,6 +114,10 @@ std::string RangeText(I_Type& type) {
 
 // A record that is not wrapped around a base, or one that has a name.
 std::string Leaf(I_Type& type, bool useName, const TypeNames& names) {
+  // A cross reference is spelled as it was written, before any typedef of it.
+  if (useName && !HasName(type) && IsIncomplete(type))
+    if (const auto* written = names.WrittenCrossReference(type))
+      return KindWord(written->kind) + " " + written->name;
   if (useName && !HasName(type))
     if (I_Type* named = names.TypedefOf(type)) return Leaf(*named, true, names);
   const bool named = useName && HasName(type);
@@ -147,6 +156,8 @@ std::string Compose(I_Type* type, std::string declarator, bool useOwnName,
     const uint16_t kind = type->GetKind();
     if ((useName && HasName(*type)) || !IsDerived(kind))
       return Join(Leaf(*type, useName, names), declarator);
+    if (useName)
+      if (I_Type* named = names.TypedefOf(*type)) return Join(Leaf(*named, true, names), declarator);
     // A pointer inside an array or function declarator needs parentheses.
     if (kind != kTypePointer && !declarator.empty() && declarator[0] == '*')
       declarator = "(" + declarator + ")";
@@ -214,9 +225,13 @@ void PrintSpelling(std::ostream& out, C_Type& type, const TypeNames& names) {
 }
 
 // The name of the cross reference that type is or is built on, or null.
-const char* CrossReferenceName(I_Type* type) {
+const char* CrossReferenceName(I_Type* type, const TypeNames& names) {
   for (std::size_t depth = 0; type != nullptr && depth < kMaxDerivedDepth; ++depth) {
-    if (IsIncomplete(*type)) return HasName(*type) ? type->GetName() : nullptr;
+    if (IsIncomplete(*type)) {
+      if (HasName(*type)) return type->GetName();
+      const auto* written = names.WrittenCrossReference(*type);
+      return written != nullptr ? written->name.c_str() : nullptr;
+    }
     if (!IsDerived(type->GetKind())) return nullptr;
     type = type->GetBaseType();
   }
@@ -224,7 +239,7 @@ const char* CrossReferenceName(I_Type* type) {
 }
 }  // namespace
 
-TypeNames::TypeNames(C_TypeTable& table) {
+TypeNames::TypeNames(C_TypeTable& table) : m_Table(&table) {
   // Ranges by stab section and make-up: the first named one, and whether every named
   // one is spelled as it is.
   using MakeUp = std::tuple<uint32_t, uint16_t, uint32_t, uint32_t>;
@@ -274,9 +289,15 @@ const TypeNames& TypeNames::None() {
   return none;
 }
 
-I_Type* TypeNames::TypedefOf(I_Type& range) const {
-  const auto found = m_Typedefs.find(&range);
+I_Type* TypeNames::TypedefOf(I_Type& record) const {
+  if (m_Table != nullptr)
+    if (const C_Type* named = m_Table->TypedefOf(&record)) return const_cast<C_Type*>(named);
+  const auto found = m_Typedefs.find(&record);
   return found != m_Typedefs.end() ? found->second : nullptr;
+}
+
+const C_TypeTable::CrossReference* TypeNames::WrittenCrossReference(I_Type& record) const {
+  return m_Table != nullptr ? m_Table->CrossReferenceOf(&record) : nullptr;
 }
 
 std::string TypeNames::KeywordOf(const char* name) const {
@@ -340,7 +361,7 @@ void PrintTypeDetails(std::ostream& out, C_Type& type, const TypeNames& names, b
   if (!expand) return;
   std::vector<std::string> crossReferences;
   const auto note = [&](I_Type* reached) {
-    const char* name = CrossReferenceName(reached);
+    const char* name = CrossReferenceName(reached, names);
     if (name != nullptr &&
         std::find(crossReferences.begin(), crossReferences.end(), name) == crossReferences.end())
       crossReferences.emplace_back(name);

@@ -25,11 +25,14 @@
 // stab section's records follow the eleven built-in records that begin it; the
 // built-ins name nothing, since they describe the target rather than the program.
 //
-// Cross references. A cross reference that carries a name (a typedef of one, such as
-// "CallInfo:t(0,5)") is spelled "struct NAME", "union NAME" or "enum NAME" when the
-// complete records of that name in the table are all of that kind; else
-// "<incomplete NAME>". One made inside another type string has no name and stays
-// "<incomplete>".
+// A record the reader made a typedef of ("counter_t:t(0,9)" after "(0,9)" was defined
+// nameless) is spelled by the typedef's name, which the type table notes.
+//
+// Cross references. One made inside another type string has no name of its own; it is
+// spelled by the kind word and name it was written with ("struct CallInfo"). One that
+// carries a name (a typedef of one, such as "CallInfo:t(0,5)") is spelled "struct NAME",
+// "union NAME" or "enum NAME" when the complete records of that name in the table are
+// all of that kind; else "<incomplete NAME>".
 class TypeNames {
  public:
   // Knows no table: every record is spelled from itself.
@@ -37,8 +40,11 @@ class TypeNames {
   explicit TypeNames(C_TypeTable& table);
   static const TypeNames& None();
 
-  // The named record whose name spells this nameless range, or null.
-  I_Type* TypedefOf(I_Type& range) const;
+  // The named record whose name spells this nameless record, or null: the typedef the
+  // stab reader made of it, else for a range the named one of its make-up.
+  I_Type* TypedefOf(I_Type& record) const;
+  // The kind word and name a nameless cross reference was written with, or null.
+  const C_TypeTable::CrossReference* WrittenCrossReference(I_Type& record) const;
   // "struct", "union" or "enum" for a name whose complete records agree on it; empty
   // when there are none or they disagree.
   std::string KeywordOf(const char* name) const;
@@ -51,6 +57,7 @@ class TypeNames {
   Definition DefinitionOf(const char* name) const;
 
  private:
+  const C_TypeTable* m_Table = nullptr;
   std::unordered_map<const I_Type*, I_Type*> m_Typedefs;
   struct Tagged {
     Definition first;
