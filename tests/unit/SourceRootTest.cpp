@@ -60,11 +60,14 @@ TEST_F(NamedSourceRoot, ResolvesTheLineTablesNames) {
   StringPool names(StringPool::kNamesOnly);
   const uint32_t mainC = names.Add("demo/main.c");
   const uint32_t absolute = names.Add("/abs/util.c");
+  const std::string longName = std::string(251, 'n') + ".c";  // 253 characters
+  const uint32_t longOne = names.Add("d/" + longName);
   const uint32_t strings = w.AddStrings(".linenames", names);
-  w.AddLineTable(".line", text, strings, {{0, 1, mainC}, {4, 2, absolute}});
+  w.AddLineTable(".line", text, strings, {{0, 1, mainC}, {4, 2, absolute}, {8, 3, longOne}});
   DirectLoad load;
   ASSERT_EQ(load.Run(w), C_ElfLoader::kOk);
   EXPECT_EQ(SourceFiles(load.db.m_SourceFileTable),
-            (std::vector<std::string>{"/srv/sources/demo/main.c", "/abs/util.c"}));
+            (std::vector<std::string>{"/srv/sources/demo/main.c", "/abs/util.c",
+                                      "/srv/sources/d/" + longName}));
 }
 }  // namespace

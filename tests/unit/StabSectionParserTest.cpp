@@ -445,7 +445,8 @@ TEST_F(StabParser, AnUnreadableFunctionTakesItsBlocksAlong) {
 TEST_F(StabParser, FunctionsAreFoundByName) {
   Load({{SO, "main.c", 0, kCode}, {LSYM, kInt}, {FUN, "dup:F(0,1)", 0, kCode + 0x20},
         {FUN, "", 0, 0x10}, {FUN, "solo:F(0,1)", 0, kCode + 0x40}, {FUN, "", 0, 0x10},
-        {FUN, "dup:f(0,1)", 0, kCode}, {FUN, "", 0, 0x10}, {SO, "", 0, kCode + 0x60}});
+        {FUN, "dup:f(0,1)", 0, kCode}, {FUN, "", 0, 0x10}, {FUN, ":F(0,1)", 0, kCode + 0x50},
+        {FUN, "", 0, 0x10}, {SO, "", 0, kCode + 0x60}});
   EXPECT_EQ(messages, "");
   I_FunctionEntry* found = nullptr;
   ASSERT_EQ(Db().m_FunctionTable.FindByName("dup", &found), DBGINFO_FOUND);
@@ -454,6 +455,10 @@ TEST_F(StabParser, FunctionsAreFoundByName) {
   EXPECT_EQ(offset, 0x2000u);
   EXPECT_EQ(Db().m_FunctionTable.FindByName("solo", &found), DBGINFO_FOUND);
   EXPECT_EQ(Db().m_FunctionTable.FindByName("none", &found), DBGINFO_NOT_FOUND);
+  // A function without a name is named " ", as every nameless stab symbol.
+  ASSERT_EQ(Db().m_FunctionTable.FindByName(" ", &found), DBGINFO_FOUND);
+  found->GetBeginAddress(&bank, &offset);
+  EXPECT_EQ(offset, 0x2050u);
 }
 
 // Records whose string lies outside the strings are left out, and so is a partial
