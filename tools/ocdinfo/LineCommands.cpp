@@ -185,8 +185,6 @@ int RunAddr2line(const Options& options) {
     } else {
       PrintAnswer(*db, symbols ? &*symbols : nullptr, input, *address, style);
     }
-    // One answer at a time, so that the tool serves as a coprocess.
-    std::fflush(stdout);
   };
   if (!lookup.rest.empty()) {
     for (const std::string& input : lookup.rest) answer(input);
@@ -194,8 +192,13 @@ int RunAddr2line(const Options& options) {
     // Answers are written with stdio; the C++ input stream needs no sync with it.
     std::ios::sync_with_stdio(false);
     std::string input;
-    while (std::getline(std::cin, input))
+    while (std::getline(std::cin, input)) {
       if (input.find_first_not_of(" \t\r") != std::string::npos) answer(input);
+      // A program that drives the tool as a coprocess waits for each answer before it
+      // sends the next address; a batch on stdin has the next lines buffered already and
+      // gets its answers in large blocks.
+      if (std::cin.rdbuf()->in_avail() <= 0) std::fflush(stdout);
+    }
   }
   return status;
 }
