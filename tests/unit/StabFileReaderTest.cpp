@@ -390,18 +390,29 @@ TEST_F(StabFileTest, TypedefsJoinTheTypeTableOnce) {
   EXPECT_EQ(db.m_TypeTable.GetCount(), before + 1);
 }
 
+// A load of "prog.ocd" in a release folder whose settings list the stab files given
+// (name, text; a null text names a file that does not exist) in that order.
+struct ReleaseFolderLoad : DirectLoad {
+  ReleaseFolderLoad(std::initializer_list<std::pair<const char*, const char*>> stabFiles) {
+    const std::string folder = dir.File("Code_Release");
+    std::filesystem::create_directories(folder);
+    path = folder + "/prog.ocd";
+    std::string settings = "[Stab File]\n";
+    int n = 0;
+    for (const auto& [name, text] : stabFiles) {
+      if (text != nullptr) WriteTextFile(folder + "/" + name, text);
+      settings += "File" + std::to_string(n++) + "=" + folder + "/" + name + "\n";
+    }
+    WriteTextFile(folder + "/setting.release", settings);
+  }
+};
+
 TEST(StabFilePass, AMissingStabFileEndsTheListNotTheLoad) {
-  DirectLoad load;
-  std::filesystem::create_directories(load.dir.File("Code_Release"));
-  load.path = load.dir.File("Code_Release/prog.ocd");
-  WriteTextFile(load.dir.File("Code_Release/first.stab"),
-                ".stabs \"first.c\",100,0,2,f\n.stabs \"f:F(0,1)\",36,0,0,f\n");
-  WriteTextFile(load.dir.File("Code_Release/third.stab"),
-                ".stabs \"third.c\",100,0,2,g\n.stabs \"g:F(0,1)\",36,0,0,g\n");
-  WriteTextFile(load.dir.File("Code_Release/setting.release"),
-                "[Stab File]\nFile0=" + load.dir.File("Code_Release/first.stab") +
-                    "\nFile1=" + load.dir.File("Code_Release/missing.stab") +
-                    "\nFile2=" + load.dir.File("Code_Release/third.stab") + "\n");
+  ReleaseFolderLoad load({{"first.stab", ".stabs \"first.c\",100,0,2,f\n"
+                                         ".stabs \"f:F(0,1)\",36,0,0,f\n"},
+                          {"missing.stab", nullptr},
+                          {"third.stab", ".stabs \"third.c\",100,0,2,g\n"
+                                         ".stabs \"g:F(0,1)\",36,0,0,g\n"}});
   OcdWriter w;
   w.AddProgramData(".text", 0x12000, 0x40, 1);
   StringPool names;
@@ -425,13 +436,8 @@ TEST(StabFilePass, AMissingStabFileEndsTheListNotTheLoad) {
 // A name the stab files entered keeps its function, though a stab section's function of
 // that name lies lower.
 TEST(StabFilePass, StabFileNamesComeFirstByName) {
-  DirectLoad load;
-  std::filesystem::create_directories(load.dir.File("Code_Release"));
-  load.path = load.dir.File("Code_Release/prog.ocd");
-  WriteTextFile(load.dir.File("Code_Release/asm.stab"),
-                ".stabs \"asm.c\",100,0,2,dup\n.stabs \"dup:F(0,1)\",36,0,0,dup\n");
-  WriteTextFile(load.dir.File("Code_Release/setting.release"),
-                "[Stab File]\nFile0=" + load.dir.File("Code_Release/asm.stab") + "\n");
+  ReleaseFolderLoad load(
+      {{"asm.stab", ".stabs \"asm.c\",100,0,2,dup\n.stabs \"dup:F(0,1)\",36,0,0,dup\n"}});
   OcdWriter w;
   w.AddProgramData(".text", 0x12000, 0x80, 1);
   StringPool names;
