@@ -716,12 +716,14 @@ unsigned long PeakMemoryKiB() {
 }
 
 // Loads and releases the program rounds times, as a host does all day: the peak memory
-// after the first round and after the last, which a leak would set apart.
+// before the first load, after the first round and after the last. A leak grows the last
+// figure by a share of what one load takes (the second minus the first) every round.
 int Repeat(const char* libraryPath, const char* program, const char* chip, long rounds) {
   Library library(libraryPath);
   if (!library.IsLoaded()) return 2;
   const auto load = library.Entry<PFN_LoadDBGInfoDB>("LoadDBGInfoDB");
   if (load == nullptr || rounds < 1) return 2;
+  const unsigned long before = PeakMemoryKiB();
   unsigned long first = 0;
   for (long round = 1; round <= rounds; ++round) {
     I_DBGInfoDB* db = nullptr;
@@ -732,8 +734,8 @@ int Repeat(const char* libraryPath, const char* program, const char* chip, long 
     db->Release();
     if (round == 1) first = PeakMemoryKiB();
   }
-  std::printf("peak memory after round 1: %lu KiB, after round %ld: %lu KiB\n", first, rounds,
-              PeakMemoryKiB());
+  std::printf("peak memory before loading: %lu KiB, after round 1: %lu KiB, after round %ld: %lu KiB\n",
+              before, first, rounds, PeakMemoryKiB());
   return library.Close() ? 0 : 1;
 }
 

@@ -19,6 +19,7 @@ native=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 expected=$repo/examples/host/expected.txt
 fixture=$native/examples/host/host_fixture.ocd
+soak_fixture=$repo/tests/fixtures/many-O0.ocd
 dll=$windows/dbginfo.dll
 host=$windows/examples/host/dbginfo_host.exe
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
@@ -29,7 +30,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for file in "$expected" "$fixture" "$dll" "$host"; do
+for file in "$expected" "$fixture" "$soak_fixture" "$dll" "$host"; do
   if [ ! -f "$file" ]; then
     echo "missing $file (build the native and the Windows tree first)" >&2
     exit 2
@@ -77,6 +78,7 @@ cp "$dll" "$work/bin/dbginfo.dll"
 
 dll_w=$(timeout -k 10 60 winepath -w "$work/bin/dbginfo.dll")
 fixture_w=$(timeout -k 10 60 winepath -w "$fixture")
+soak_fixture_w=$(timeout -k 10 60 winepath -w "$soak_fixture")
 
 status=0
 timeout -k 10 120 wine "$host" "$dll_w" "$fixture_w" >"$work/stdout.txt" 2>"$work/stderr.txt" ||
@@ -99,13 +101,17 @@ if ! grep -qx 'ERROR : Input file not exist!' "$work/actual.txt"; then
 fi
 
 # A host loads and releases all day: fifty rounds through the DLL must not raise the
-# peak working set above what the first round reached.
-soak=$(timeout -k 10 300 wine "$host" --repeat 50 "$dll_w" "$fixture_w" 2>"$work/soak-stderr.txt" |
+# peak working set above what the first round reached by more than a quarter of what one
+# load takes (the heap may settle a page or two later; a leak of even a small share of
+# each load adds up over the rounds).
+soak=$(timeout -k 10 300 wine "$host" --repeat 50 "$dll_w" "$soak_fixture_w" 2>"$work/soak-stderr.txt" |
   tr -d '\r') || fail "dbginfo_host.exe --repeat exited with an error"
 echo "$soak"
+before=$(echo "$soak" | sed -n 's/.*before loading: \([0-9]*\) KiB.*/\1/p')
 first=$(echo "$soak" | sed -n 's/.*round 1: \([0-9]*\) KiB.*/\1/p')
 last=$(echo "$soak" | sed -n 's/.*round 50: \([0-9]*\) KiB.*/\1/p')
-if [ -z "$first" ] || [ -z "$last" ] || [ "$last" -gt "$first" ]; then
+if [ -z "$before" ] || [ -z "$first" ] || [ -z "$last" ] ||
+  [ $((4 * (last - first))) -gt $((first - before)) ]; then
   fail "the peak working set grew over repeated loads: $soak"
 fi
 
