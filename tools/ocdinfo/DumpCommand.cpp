@@ -191,18 +191,7 @@ std::string DatabaseJson(C_DBGInfoDB& db) {
 }
 
 int RunDump(const Options& options) {
-  std::string file;
-  bool json = false;
-  for (const std::string& arg : options.arguments) {
-    if (arg == "--json")
-      json = true;
-    else if (file.empty())
-      file = arg;
-    else
-      return UsageError("dump takes one FILE.ocd");
-  }
-  if (!json || file.empty()) return UsageError("dump takes --json and FILE.ocd");
-  Database db = LoadDatabase(file, options.chip);
+  Database db = LoadDatabase(options.file, options.chip);
   if (!db) return kExitLoadFailed;
   std::cout << DatabaseJson(*db) << '\n';
   return kExitOk;
