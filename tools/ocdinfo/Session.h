@@ -50,8 +50,9 @@ constexpr int kExitUsage = 2;
 // Prints message and the usage hint on stderr; answers kExitUsage.
 int UsageError(const std::string& message);
 
-// Loads path through the library's exported entry point; null when the load failed
-// (the library's messages are on stderr then).
+// Loads path through the library's exported entry point; null when the load failed.
+// A failed load is reported on stderr as "ocdinfo: PATH: " and what failed
+// (DescribeLoadFailure); the library's own messages follow, after any load.
 struct DatabaseDeleter {
   void operator()(C_DBGInfoDB* db) const { db->Release(); }
 };
