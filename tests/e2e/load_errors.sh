@@ -1,9 +1,10 @@
 #!/bin/sh
 # ocdinfo on files it cannot load: every command says on stderr which file failed and
 # why, with the library's own lines after it, prints nothing on stdout and exits with 1.
-# Usage: load_errors.sh OCDINFO
+# A picture that cannot be written is reported the same way.
+# Usage: load_errors.sh OCDINFO FIXTURE.ocd
 set -u
-ocdinfo=$1
+ocdinfo=$1 fixture=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -21,7 +22,7 @@ expect() {
 }
 
 missing="$work/missing.ocd"
-for command in summary files lines functions scopes symbols types "dump --json"; do
+for command in summary files lines functions scopes symbols types "dump --json" map; do
   # shellcheck disable=SC2086
   expect 1 "ocdinfo: $missing: no such file
 ERROR : Input file not exist!" $command "$missing"
@@ -52,6 +53,9 @@ commom header check error in Information Header Count error" --chip KX2 summary 
 expect 1 "ocdinfo: $work/none.inf: 'KX2' is no known chip name, so the file is read as a chip information file: no such file
 $known
 Error in open filename : $work/none.inf" summary --chip KX2 "$work/none.inf"
+
+expect 1 "ocdinfo: $work/none/map.svg: cannot be written (No such file or directory)" \
+  map "$fixture" --svg "$work/none/map.svg"
 
 # A usage error is no load error.
 expect 2 "ocdinfo: FILE is required

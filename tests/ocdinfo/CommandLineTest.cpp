@@ -81,6 +81,7 @@ TEST_F(CommandLineTest, CommandsWithTheirOptionsAnywhere) {
       {{"functions", "a.ocd", "^ma"}, "functions chip=KX2A file=a.ocd operands=[^ma]"},
       {{"functions", "a.ocd"}, "functions chip=KX2A file=a.ocd operands=[]"},
       {{"dump", "a.ocd", "--json"}, "dump chip=KX2A file=a.ocd operands=[] json"},
+      {{"map", "--svg=m.svg", "a.ocd"}, "map chip=KX2A file=a.ocd operands=[] svg=m.svg"},
       // GNU addr2line's options: combined flags, a value attached to its short option,
       // long options with "=", and those accepted without effect.
       {{"addr2line", "-fapsi", "-ea.ocd", "0x10", "1:2"},
@@ -158,7 +159,7 @@ TEST_F(CommandLineTest, HelpOfTheToolAndOfEachCommand) {
   EXPECT_EQ(tool.status, kExitOk);
   EXPECT_EQ(tool.err, "");
   EXPECT_EQ(Parse({"help"}).out, tool.out);
-  for (const char* command : {"summary", "addr2line", "crypt"}) {
+  for (const char* command : {"summary", "addr2line", "crypt", "map"}) {
     const Parsed help = Parse({"help", command});
     EXPECT_EQ(help.status, kExitOk);
     EXPECT_NE(tool.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;

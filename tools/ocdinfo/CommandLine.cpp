@@ -197,6 +197,13 @@ void Describe(CLI::App& app, Options& o, std::string& demangleStyle, bool& inlin
       "order, for comparing two loads.");
   dump->add_flag("--json", o.json, "JSON, the only form (required)")->required();
 
+  CLI::App* map = g.FileCommand(
+      "map", "the program's memory at a glance",
+      "Each bank with its sections (those of the object file that have an address) and\n"
+      "its functions, and the share of their bytes that line records cover.");
+  map->add_option("--svg", o.svg, "draw it as an SVG picture into OUT (- for stdout)")
+      ->type_name("OUT");
+
   CLI::App* addr2line = g.Command(
       "addr2line", "the source line (and function) of each address", kAddr2lineFooter);
   g.Lookup(*addr2line);

@@ -20,7 +20,7 @@ constexpr Command kCommands[] = {
     {"summary", RunSummary},     {"files", RunFiles},         {"lines", RunLines},
     {"addr2line", RunAddr2line}, {"line2addr", RunLine2addr}, {"functions", RunFunctions},
     {"scopes", RunScopes},       {"symbols", RunSymbols},     {"types", RunTypes},
-    {"ptype", RunPtype},         {"dump", RunDump},
+    {"ptype", RunPtype},         {"dump", RunDump},           {"map", RunMap},
     {"crypt", RunCrypt},
 };
 }  // namespace
