@@ -4,7 +4,7 @@
 #   install-deps.sh windows   the 32-bit MinGW cross compiler and Wine
 set -eu
 
-native="cmake ninja-build g++ libgtest-dev libbenchmark-dev nlohmann-json3-dev locales"
+native="cmake ninja-build g++ libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev python3 locales"
 windows="g++-mingw-w64-i686 wine wine32:i386"
 
 missing() {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,20 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr uint32_t kOpen = DBGINFO_OPEN_END;
+
+std::string Dump(C_DBGInfoDB& db) {
+  std::ostringstream out;
+  WriteDatabaseJson(out, db);
+  return out.str();
+}
+
+// The document is written piece by piece; it must read back as JSON and be laid out
+// byte for byte as nlohmann::json lays out what it read.
+Json ParsedLayoutChecked(const std::string& text) {
+  const Json document = Json::parse(text);
+  EXPECT_EQ(text, document.dump(1, ' ', false, Json::error_handler_t::replace) + "\n");
+  return document;
+}
 
 C_Symbol* NewSymbol(const char* name, I_Type* type, uint32_t offset) {
   auto* symbol = new C_Symbol;
@@ -32,6 +47,8 @@ TEST(DatabaseJson, EveryTableInAStableOrder) {
   db.m_SourceFileTable.AddFile("/src/a.c");
   // Paths and names are bytes of the object file: this one is not UTF-8.
   db.m_SourceFileTable.AddFile("/src/caf\xE9.c");
+  // Quotes, backslashes and control characters are escaped.
+  db.m_SourceFileTable.AddFile("C:\\src\\\"odd\"\tname.c");
 
   db.m_SourceLineTable.NewSection(1, 0x100, 0x1FF);
   db.m_SourceLineTable.Insert(1, 10, 1, 0x100, 4, 0);
@@ -61,9 +78,10 @@ TEST(DatabaseJson, EveryTableInAStableOrder) {
   scopes.EndScope(1, 0x1FF);
   scopes.AddScope(2, 0, 2, 0xFF, 0);
 
-  const Json got = Json::parse(DatabaseJson(db));
+  const Json got = ParsedLayoutChecked(Dump(db));
   const Json want = Json::parse(R"({
-    "files": [{"index": 0, "path": "/src/a.c"}, {"index": 1, "path": "/src/caf\ufffd.c"}],
+    "files": [{"index": 0, "path": "/src/a.c"}, {"index": 1, "path": "/src/caf\ufffd.c"},
+              {"index": 2, "path": "C:\\src\\\"odd\"\tname.c"}],
     "lines": [{"bank": 1, "sections": [{"begin": 256, "end": 511, "records": [
       {"file": 1, "line": 10, "bank": 1, "offset": 256, "size": 4},
       {"file": 0, "line": 3, "bank": 1, "offset": 260, "size": 2}]}]}],
@@ -113,7 +131,7 @@ TEST(DatabaseJson, EveryTableInAStableOrder) {
 TEST(DatabaseJson, LoadedFixture) {
   Database db = LoadDatabase(OCDINFO_FIXTURES "/lines-O0.ocd", "KX2A");
   ASSERT_TRUE(db);
-  const Json got = Json::parse(DatabaseJson(*db));
+  const Json got = ParsedLayoutChecked(Dump(*db));
 
   ASSERT_EQ(got["files"].size(), 4u);
   EXPECT_TRUE(got["files"][3]["path"].get<std::string>().ends_with("/src/lines/util.c"));
@@ -141,7 +159,7 @@ TEST(DatabaseJson, DeeplyNestedScopesAreKeptWithBoundedNesting) {
   constexpr int kScopes = 5000;
   C_DBGInfoDB db;
   for (int i = 0; i < kScopes; ++i) db.m_ScopeTable.BeginScope(1, static_cast<uint32_t>(i), 0);
-  const Json document = Json::parse(DatabaseJson(db));
+  const Json document = ParsedLayoutChecked(Dump(db));
 
   int scopes = 0, deepestNesting = 0, deepestScope = 0;
   std::vector<std::pair<const Json*, int>> pending;

@@ -15,5 +15,6 @@ int RunTypes(const Options& options);
 int RunPtype(const Options& options);
 int RunFunctions(const Options& options);
 int RunDump(const Options& options);
+int RunMap(const Options& options);
 
 #endif

@@ -46,33 +46,6 @@ int Report(const std::string& operation, uint32_t result, const std::string& fil
   return CryptExitCode(result);
 }
 
-struct CryptArguments {
-  std::string operation;
-  std::vector<std::string> operands;  // files and passwords, in order
-  const char* password = nullptr;     // -p
-};
-
-bool ParseArguments(const Options& options, CryptArguments& parsed, std::string& error) {
-  const std::vector<std::string>& args = options.arguments;
-  if (args.empty()) {
-    error = "crypt needs an operation";
-    return false;
-  }
-  parsed.operation = args[0];
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "-p") {
-      if (++i >= args.size()) {
-        error = "-p needs a password";
-        return false;
-      }
-      parsed.password = args[i].c_str();
-    } else {
-      parsed.operands.push_back(args[i]);
-    }
-  }
-  return true;
-}
-
 int Check(C_EncryptNewPC1& cipher, const std::string& file) {
   uint16_t count = 0;
   if (cipher.IsEncrypted(file.c_str(), &count, nullptr)) {
@@ -101,27 +74,28 @@ int Decrypt(C_EncryptNewPC1& cipher, const std::string& source, std::string dest
 }  // namespace
 
 int RunCrypt(const Options& options) {
-  CryptArguments args;
-  std::string error;
-  if (!ParseArguments(options, args, error)) return UsageError(error);
-  const std::vector<std::string>& operands = args.operands;
+  // The command line gives each operation its own number of operands.
+  const std::string& operation = options.operation;
+  const std::vector<std::string>& operands = options.operands;
+  const char* password = options.password ? options.password->c_str() : nullptr;
   C_EncryptNewPC1 cipher;
-  if (args.operation == "check" && operands.size() == 1) return Check(cipher, operands[0]);
-  if (args.operation == "encrypt" && operands.size() == 2)
-    return Report(
-        args.operation,
-        cipher.EncryptFile(operands[0].c_str(), operands[1].c_str(), args.password, nullptr),
-        operands[0]);
-  if (args.operation == "decrypt" && (operands.size() == 1 || operands.size() == 2))
-    return Decrypt(cipher, operands[0], operands.size() == 2 ? operands[1] : "", args.password);
-  if (args.operation == "add-password" && operands.size() == 3)
-    return Report(args.operation,
-                  cipher.AddPassword(operands[0].c_str(), operands[1].c_str(), operands[2].c_str()),
+  if (operation == "check") return Check(cipher, operands.at(0));
+  if (operation == "encrypt")
+    return Report(operation,
+                  cipher.EncryptFile(operands.at(0).c_str(), operands.at(1).c_str(), password,
+                                     nullptr),
                   operands[0]);
-  if (args.operation == "remove-password" && operands.size() == 3)
-    return Report(
-        args.operation,
-        cipher.RemovePassword(operands[0].c_str(), operands[1].c_str(), operands[2].c_str()),
-        operands[0]);
-  return UsageError("crypt " + args.operation + ": unknown operation or wrong arguments");
+  if (operation == "decrypt")
+    return Decrypt(cipher, operands.at(0), operands.size() == 2 ? operands[1] : "", password);
+  if (operation == "add-password")
+    return Report(operation,
+                  cipher.AddPassword(operands.at(0).c_str(), operands.at(1).c_str(),
+                                     operands.at(2).c_str()),
+                  operands[0]);
+  if (operation == "remove-password")
+    return Report(operation,
+                  cipher.RemovePassword(operands.at(0).c_str(), operands.at(1).c_str(),
+                                        operands.at(2).c_str()),
+                  operands[0]);
+  return UsageError("crypt: unknown operation '" + operation + "'");
 }

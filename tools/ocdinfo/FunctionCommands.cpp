@@ -36,18 +36,16 @@ void PrintFunctions(std::ostream& out, C_DBGInfoDB& db, const std::regex* filter
 }
 
 int RunFunctions(const Options& options) {
-  const std::size_t count = options.arguments.size();
-  if (count != 1 && count != 2) return UsageError("functions takes FILE.ocd and an optional REGEX");
   std::optional<std::regex> filter;
-  if (count == 2) {
+  if (!options.operands.empty()) {
     try {
-      filter.emplace(options.arguments[1], std::regex::ECMAScript);
+      filter.emplace(options.operands[0], std::regex::ECMAScript);
     } catch (const std::regex_error& error) {
-      return UsageError("not a regular expression: '" + options.arguments[1] + "' (" +
+      return UsageError("not a regular expression: '" + options.operands[0] + "' (" +
                         error.what() + ")");
     }
   }
-  Database db = LoadDatabase(options.arguments[0], options.chip);
+  Database db = LoadDatabase(options.file, options.chip);
   if (!db) return kExitLoadFailed;
   PrintFunctions(std::cout, *db, filter ? &*filter : nullptr);
   return kExitOk;

@@ -13,59 +13,12 @@
 #include "Commands.h"
 
 namespace {
-// Options shared by the lookups: "-e FILE" and "--common-range BEGIN-END".
-struct LookupOptions {
-  std::string file;
-  bool commonRange = false;
-  uint32_t rangeBegin = 0;
-  uint32_t rangeEnd = 0;
-  std::vector<std::string> rest;
-};
-
-// Takes the lookup options out of the arguments; false (with a message) on misuse.
-bool ParseLookupOptions(const std::vector<std::string>& args, LookupOptions& out,
-                        const std::vector<std::string>& flags, std::vector<std::string>& seen) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-e" || arg == "--exe") {
-      if (++i >= args.size()) return UsageError(arg + " needs a file"), false;
-      out.file = args[i];
-    } else if (arg == "--common-range") {
-      if (++i >= args.size() || !ParseRange(args[i], out.rangeBegin, out.rangeEnd))
-        return UsageError("--common-range needs BEGIN-END (hex offsets)"), false;
-      out.commonRange = true;
-    } else if (arg.size() > 1 && arg[0] == '-' && !ParseAddress(arg)) {
-      bool known = false;
-      for (const std::string& flag : flags) known = known || arg == flag;
-      if (!known) return UsageError("unknown option " + arg), false;
-      seen.push_back(arg);
-    } else {
-      out.rest.push_back(arg);
-    }
-  }
-  if (out.file.empty()) return UsageError("-e FILE.ocd is required"), false;
-  return true;
-}
-
-bool Has(const std::vector<std::string>& seen, const char* flag) {
-  for (const std::string& s : seen)
-    if (s == flag) return true;
-  return false;
-}
-
-Database LoadForLookup(const LookupOptions& lookup, const Options& options) {
-  Database db = LoadDatabase(lookup.file, options.chip);
-  if (db && lookup.commonRange)
-    db->m_SourceLineTable.SetCommonRange(lookup.rangeBegin, lookup.rangeEnd);
+Database LoadForLookup(const Options& options) {
+  Database db = LoadDatabase(options.file, options.chip);
+  if (db && options.commonRange)
+    db->m_SourceLineTable.SetCommonRange(options.commonRange->begin, options.commonRange->end);
   return db;
 }
-
-struct AnswerStyle {
-  bool function = false;  // -f
-  bool address = false;   // -a
-  bool pretty = false;    // -p
-  bool json = false;      // --json
-};
 
 // The function of an address: the stab function that holds it, else the code symbol
 // closest at or below it in its section; null when there is neither.
@@ -78,41 +31,50 @@ const char* FunctionName(C_DBGInfoDB& db, const CodeSymbols* symbols,
   return symbols->NameAt(address.bank << 16 | address.offset);
 }
 
-// One answer of addr2line, in the GNU layout or as a JSON object. symbols is null when
-// the answer names no function.
+// The name of a path without its folders.
+const char* BaseName(const char* path) {
+  for (const char* c = path; *c != '\0'; ++c)
+    if (*c == '/' || *c == '\\') path = c + 1;
+  return path;
+}
+
+// One answer of addr2line, in the GNU layout or as a JSON object: the place of address,
+// or "??:0" when input is no address. symbols is null when the answer names no function.
 void PrintAnswer(C_DBGInfoDB& db, const CodeSymbols* symbols, const std::string& input,
-                 const TargetAddress& address, const AnswerStyle& style) {
+                 const std::optional<TargetAddress>& address, const AnswerStyle& style) {
   uint32_t file = 0, line = 0;
-  const bool found = db.m_SourceLineTable.GetLineByAddress(address.bank, address.offset, &file,
-                                                           &line, nullptr, nullptr,
-                                                           nullptr) == DBGINFO_FOUND;
-  const char* function =
-      style.function || style.json ? FunctionName(db, symbols, address) : nullptr;
+  const bool found = address && db.m_SourceLineTable.GetLineByAddress(
+                                    address->bank, address->offset, &file, &line, nullptr,
+                                    nullptr, nullptr) == DBGINFO_FOUND;
+  const char* function = address && (style.functions || style.json)
+                             ? FunctionName(db, symbols, *address)
+                             : nullptr;
   const char* fileName = found ? SourceFileName(db, file) : "??";
+  if (found && style.basenames) fileName = BaseName(fileName);
   if (!found) line = 0;
 
   if (style.json) {
-    nlohmann::ordered_json answer;
+    using Json = nlohmann::ordered_json;
+    Json answer;
     answer["input"] = input;
-    answer["address"] = FormatAddress(address);
-    answer["bank"] = address.bank;
-    answer["offset"] = address.offset;
-    answer["function"] = function != nullptr ? nlohmann::ordered_json(function) : nullptr;
-    answer["file"] = found ? nlohmann::ordered_json(fileName) : nullptr;
+    answer["address"] = address ? Json(FormatAddress(*address)) : Json(nullptr);
+    answer["bank"] = address ? Json(address->bank) : Json(nullptr);
+    answer["offset"] = address ? Json(address->offset) : Json(nullptr);
+    answer["function"] = function != nullptr ? Json(function) : Json(nullptr);
+    answer["file"] = found ? Json(fileName) : Json(nullptr);
     answer["line"] = line;
     // Paths and names are bytes of the object file, not necessarily UTF-8.
-    const std::string text =
-        answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::printf("%s\n", text.c_str());
     return;
   }
   // Assembled by hand and written at once: this runs for every address of a session.
   std::string text;
-  if (style.address) {
-    text += FormatAddress(address);
+  if (style.addresses) {
+    text += address ? FormatAddress(*address) : "??";
     text += style.pretty ? ": " : "\n";
   }
-  if (style.function) {
+  if (style.functions) {
     text += function != nullptr ? function : "??";
     text += style.pretty ? " at " : "\n";
   }
@@ -126,8 +88,7 @@ void PrintAnswer(C_DBGInfoDB& db, const CodeSymbols* symbols, const std::string&
 }  // namespace
 
 int RunFiles(const Options& options) {
-  if (options.arguments.size() != 1) return UsageError("files takes one FILE.ocd");
-  Database db = LoadDatabase(options.arguments[0], options.chip);
+  Database db = LoadDatabase(options.file, options.chip);
   if (!db) return kExitLoadFailed;
   const char* const* names = db->m_SourceFileTable.GetFileList();
   const auto& recorded = db->m_LoadReport.recordedSourceNames;
@@ -142,8 +103,7 @@ int RunFiles(const Options& options) {
 }
 
 int RunLines(const Options& options) {
-  if (options.arguments.size() != 1) return UsageError("lines takes one FILE.ocd");
-  Database db = LoadDatabase(options.arguments[0], options.chip);
+  Database db = LoadDatabase(options.file, options.chip);
   if (!db) return kExitLoadFailed;
   for (const auto& bank : db->m_SourceLineTable.Banks()) {
     for (const auto& section : bank->m_Sections) {
@@ -158,66 +118,56 @@ int RunLines(const Options& options) {
 }
 
 int RunAddr2line(const Options& options) {
-  LookupOptions lookup;
-  std::vector<std::string> flags;
-  if (!ParseLookupOptions(options.arguments, lookup, {"-f", "-a", "-p", "--json"}, flags))
-    return kExitUsage;
-  Database db = LoadForLookup(lookup, options);
+  Database db = LoadForLookup(options);
   if (!db) return kExitLoadFailed;
 
-  AnswerStyle style;
-  style.function = Has(flags, "-f");
-  style.address = Has(flags, "-a");
-  style.pretty = Has(flags, "-p");
-  style.json = Has(flags, "--json");
+  const AnswerStyle& style = options.answer;
   // Without the object file's symbol tables only the stab functions name code.
   std::optional<CodeSymbols> symbols;
-  if (style.function || style.json) {
+  if (style.functions || style.json) {
     ElfImage image;
-    if (ReadObjectFile(lookup.file, options.chip, image)) symbols.emplace(image);
+    if (ReadObjectFile(options.file, options.chip, image)) symbols.emplace(image);
   }
-  int status = kExitOk;
+  // As GNU addr2line, every input gets an answer and the status stays 0.
   auto answer = [&](const std::string& input) {
     const auto address = ParseAddress(input);
-    if (!address) {
-      std::fprintf(stderr, "ocdinfo: not an address: '%s'\n", input.c_str());
-      status = kExitLoadFailed;
-    } else {
-      PrintAnswer(*db, symbols ? &*symbols : nullptr, input, *address, style);
-    }
+    if (!address) std::fprintf(stderr, "ocdinfo: not an address: '%s'\n", input.c_str());
+    PrintAnswer(*db, symbols ? &*symbols : nullptr, input, address, style);
   };
-  if (!lookup.rest.empty()) {
-    for (const std::string& input : lookup.rest) answer(input);
-  } else {
-    // Answers are written with stdio; the C++ input stream needs no sync with it.
-    std::ios::sync_with_stdio(false);
-    std::string input;
-    while (std::getline(std::cin, input)) {
-      if (input.find_first_not_of(" \t\r") != std::string::npos) answer(input);
-      // A program that drives the tool as a coprocess waits for each answer before it
-      // sends the next address; a batch on stdin has the next lines buffered already and
-      // gets its answers in large blocks.
-      if (std::cin.rdbuf()->in_avail() <= 0) std::fflush(stdout);
-    }
+  if (!options.operands.empty()) {
+    for (const std::string& input : options.operands) answer(input);
+    return kExitOk;
   }
-  return status;
+  // Answers are written with stdio; the C++ input stream needs no sync with it.
+  std::ios::sync_with_stdio(false);
+  constexpr const char* kBlanks = " \t\r\v\f";
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    // Several addresses may share a line, separated by blanks.
+    for (std::size_t begin = line.find_first_not_of(kBlanks); begin != std::string::npos;) {
+      const std::size_t end = line.find_first_of(kBlanks, begin);
+      answer(line.substr(begin, end - begin));
+      begin = line.find_first_not_of(kBlanks, end);
+    }
+    // A program that drives the tool as a coprocess waits for each answer before it
+    // sends the next address; a batch on stdin has the next lines buffered already and
+    // gets its answers in large blocks.
+    if (std::cin.rdbuf()->in_avail() <= 0) std::fflush(stdout);
+  }
+  return kExitOk;
 }
 
 int RunLine2addr(const Options& options) {
-  LookupOptions lookup;
-  std::vector<std::string> flags;
-  if (!ParseLookupOptions(options.arguments, lookup, {}, flags)) return kExitUsage;
-  if (lookup.rest.size() != 1) return UsageError("line2addr takes one SOURCE:LINE");
-  const std::string& spec = lookup.rest[0];
+  const std::string& spec = options.operands.at(0);
   const std::size_t colon = spec.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size())
-    return UsageError("line2addr takes SOURCE:LINE");
+    return UsageError("line2addr takes SOURCE:LINE, not '" + spec + "'");
   const std::string source = spec.substr(0, colon);
   char* end = nullptr;
   const unsigned long line = std::strtoul(spec.c_str() + colon + 1, &end, 10);
   if (*end != '\0' || line > UINT32_MAX) return UsageError("not a line number: " + spec);
 
-  Database db = LoadForLookup(lookup, options);
+  Database db = LoadForLookup(options);
   if (!db) return kExitLoadFailed;
   const std::vector<uint32_t> files = FindSourceFiles(*db, source);
   if (files.empty()) {

@@ -39,8 +39,7 @@ void PrintScopeForest(std::ostream& out, const C_Scope* root, const TypeNames& n
 }
 
 int RunScopes(const Options& options) {
-  if (options.arguments.size() != 1) return UsageError("scopes takes one FILE.ocd");
-  Database db = LoadDatabase(options.arguments[0], options.chip);
+  Database db = LoadDatabase(options.file, options.chip);
   if (!db) return kExitLoadFailed;
   PrintScopeForest(std::cout, db->m_ScopeTable.Root(), TypeNames(db->m_TypeTable));
   return kExitOk;

@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
+#include "LoadFailure.h"
 #include "dbginfo/dbginfo.h"
 #include "loader/ChipFamily.h"
 #include "loader/InformationFile.h"
 #include "util/Ascii.h"
 #include "util/FilePath.h"
+#include "util/MessageReporter.h"
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "ocdinfo: %s\n(ocdinfo --help shows the usage)\n", message.c_str());
@@ -16,9 +19,23 @@ int UsageError(const std::string& message) {
 }
 
 Database LoadDatabase(const std::string& path, const std::string& chip) {
+  // The library's messages are held back until the tool has said which file failed and
+  // why; they follow on stderr, also after a load that succeeded.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> messages(std::tmpfile(), std::fclose);
+  if (messages) SetMessageSink(messages.get());
   I_DBGInfoDB* db = nullptr;
-  if (LoadDBGInfoDB2(path.c_str(), chip.c_str(), &db, nullptr) != DBGINFO_S_OK || db == nullptr)
-    return nullptr;
+  const bool loaded =
+      LoadDBGInfoDB2(path.c_str(), chip.c_str(), &db, nullptr) == DBGINFO_S_OK && db != nullptr;
+  SetMessageSink(stderr);
+  if (!loaded)
+    std::fprintf(stderr, "ocdinfo: %s: %s\n", path.c_str(), DescribeLoadFailure(path, chip).c_str());
+  if (messages) {
+    std::rewind(messages.get());
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, messages.get())) > 0;)
+      std::fwrite(block, 1, n, stderr);
+  }
+  if (!loaded) return nullptr;
   // The tool links the library's own code, so the object is the library's database.
   return Database(static_cast<C_DBGInfoDB*>(db));
 }

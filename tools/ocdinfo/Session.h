@@ -2,16 +2,43 @@
 #ifndef DBGINFO_TOOLS_OCDINFO_SESSION_H
 #define DBGINFO_TOOLS_OCDINFO_SESSION_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Address.h"
 #include "database/DBGInfoDB.h"
 #include "loader/ElfImage.h"
 
+// How addr2line writes an answer.
+struct AnswerStyle {
+  bool functions = false;  // -f: the function's name before the place
+  bool addresses = false;  // -a: the address first
+  bool pretty = false;     // -p: one line per answer
+  bool basenames = false;  // -s: the file's name without its folders
+  bool json = false;       // --json: one JSON object per answer
+};
+
+// The command line as the tool reads it (CommandLine.h).
 struct Options {
+  std::string command;    // its name
+  std::string operation;  // crypt's: encrypt, decrypt, check, add-password, remove-password
   std::string chip;
   bool trace = false;
-  std::vector<std::string> arguments;  // what follows the command name
+  std::string file;                   // FILE.ocd, or -e FILE.ocd for the lookups
+  std::vector<std::string> operands;  // those after FILE: names, REGEX, addresses,
+                                      // SOURCE:LINE; crypt's files and passwords
+  std::optional<TargetAddress> at;    // symbols, ptype --at
+  bool expand = false;                // ptype --expand
+  bool json = false;                  // dump --json
+  struct Range {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+  };
+  std::optional<Range> commonRange;      // addr2line, line2addr --common-range
+  AnswerStyle answer;                    // addr2line
+  std::string svg;                       // map --svg
+  std::optional<std::string> password;   // crypt -p
 };
 
 // Exit codes of the tool.
@@ -23,8 +50,9 @@ constexpr int kExitUsage = 2;
 // Prints message and the usage hint on stderr; answers kExitUsage.
 int UsageError(const std::string& message);
 
-// Loads path through the library's exported entry point; null when the load failed
-// (the library's messages are on stderr then).
+// Loads path through the library's exported entry point; null when the load failed.
+// A failed load is reported on stderr as "ocdinfo: PATH: " and what failed
+// (DescribeLoadFailure); the library's own messages follow, after any load.
 struct DatabaseDeleter {
   void operator()(C_DBGInfoDB* db) const { db->Release(); }
 };

@@ -52,8 +52,7 @@ void CountScopes(const C_Scope* scope, std::size_t& scopes, std::size_t& symbols
 }  // namespace
 
 int RunSummary(const Options& options) {
-  if (options.arguments.size() != 1) return UsageError("summary takes one FILE.ocd");
-  const std::string& path = options.arguments[0];
+  const std::string& path = options.file;
   Database db = LoadDatabase(path, options.chip);
   if (!db) return kExitLoadFailed;
 

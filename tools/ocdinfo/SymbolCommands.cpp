@@ -73,25 +73,11 @@ bool PrintNamedSymbols(std::ostream& out, std::ostream& err, C_Scope& from,
 }
 
 int RunSymbols(const Options& options) {
-  std::string file;
-  std::optional<TargetAddress> at;
-  std::vector<std::string> names;
-  const std::vector<std::string>& args = options.arguments;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--at") {
-      if (++i >= args.size() || !(at = ParseAddress(args[i])))
-        return UsageError("--at needs an address (0x12000, 12000 or bank:offset)");
-    } else if (file.empty()) {
-      file = args[i];
-    } else {
-      names.push_back(args[i]);
-    }
-  }
-  if (file.empty()) return UsageError("symbols takes FILE.ocd");
-  Database db = LoadDatabase(file, options.chip);
+  Database db = LoadDatabase(options.file, options.chip);
   if (!db) return kExitLoadFailed;
 
-  C_Scope* from = LookupScope(*db, at, std::cerr);
+  const std::vector<std::string>& names = options.operands;
+  C_Scope* from = LookupScope(*db, options.at, std::cerr);
   if (from == nullptr) return kExitNotFound;
   const TypeNames typeNames(db->m_TypeTable);
   if (names.empty()) {

@@ -35,34 +35,16 @@ I_Type* FindNamedType(C_TypeTable& table, const std::string& name) {
 }  // namespace
 
 int RunTypes(const Options& options) {
-  if (options.arguments.size() != 1) return UsageError("types takes one FILE.ocd");
-  Database db = LoadDatabase(options.arguments[0], options.chip);
+  Database db = LoadDatabase(options.file, options.chip);
   if (!db) return kExitLoadFailed;
   PrintTypeTable(std::cout, db->m_TypeTable);
   return kExitOk;
 }
 
 int RunPtype(const Options& options) {
-  std::string file, name;
-  bool expand = false;
-  std::optional<TargetAddress> at;
-  const std::vector<std::string>& args = options.arguments;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--expand") {
-      expand = true;
-    } else if (args[i] == "--at") {
-      if (++i >= args.size() || !(at = ParseAddress(args[i])))
-        return UsageError("--at needs an address (0x12000, 12000 or bank:offset)");
-    } else if (file.empty()) {
-      file = args[i];
-    } else if (name.empty()) {
-      name = args[i];
-    } else {
-      return UsageError("ptype takes FILE.ocd and one name");
-    }
-  }
-  if (name.empty()) return UsageError("ptype takes FILE.ocd and a type or variable name");
-  Database db = LoadDatabase(file, options.chip);
+  const std::string& name = options.operands.at(0);
+  const bool expand = options.expand;
+  Database db = LoadDatabase(options.file, options.chip);
   if (!db) return kExitLoadFailed;
   const TypeNames names(db->m_TypeTable);
   if (I_Type* type = FindNamedType(db->m_TypeTable, name)) {
@@ -71,7 +53,7 @@ int RunPtype(const Options& options) {
     return kExitOk;
   }
   // Not a type: a variable, as the symbols command finds it.
-  C_Scope* from = LookupScope(*db, at, std::cerr);
+  C_Scope* from = LookupScope(*db, options.at, std::cerr);
   if (from == nullptr) return kExitNotFound;
   auto* symbol = static_cast<C_Symbol*>(from->FindSymbol(name.c_str()));
   if (symbol == nullptr) {
