@@ -1,5 +1,6 @@
 # The two commands a newcomer needs:
-#   make demo   builds the library and the tool, and shows the demo program's summary
+#   make demo   builds the library, ocdinfo and the demo program, says where they are and
+#               shows them at work on a real compiled program
 #   make test   builds and runs every test: unit and end-to-end, the sanitizer build,
 #               the 32-bit Windows DLL and the host under Wine
 BUILD      ?= build
@@ -7,19 +8,20 @@ ASAN_BUILD ?= build-asan
 WIN_BUILD  ?= build-win
 GENERATOR  ?= Ninja
 CTEST      = ctest --output-on-failure --timeout 300 -j 2
-# make test builds with warnings as errors; make demo does not stop a newcomer on one.
-WERROR     = -DDBGINFO_WERROR=OFF
+# make test builds with warnings as errors; make demo leaves the setting as it finds it
+# (off in a fresh build folder), so that it does not stop a newcomer on one.
+WERROR     = -DDBGINFO_WERROR=ON
 
-.PHONY: demo test deps deps-windows build build-asan build-win test-native test-asan test-windows clean
+.PHONY: demo test deps deps-tools deps-windows build build-tools build-asan build-win \
+        test-native test-asan test-windows clean
 
-demo: build
-	$(BUILD)/tools/ocdinfo/ocdinfo summary $(BUILD)/examples/demo/demo.ocd
-	$(BUILD)/tools/ocdinfo/ocdinfo crypt check $(BUILD)/examples/demo/encrypted/demo.dbi
-	$(BUILD)/tools/ocdinfo/ocdinfo symbols $(BUILD)/examples/demo/encrypted/demo.ocd --at 0x12004 \
-	    PORT_A TIMER MAIN_FLAG
+demo: build-tools
+	@sh examples/demo/tour.sh $(BUILD)
 
-test: WERROR = -DDBGINFO_WERROR=ON
 test: test-native test-asan test-windows
+
+deps-tools:
+	@sh cmake/install-deps.sh tools
 
 deps:
 	@sh cmake/install-deps.sh native
@@ -27,8 +29,15 @@ deps:
 deps-windows:
 	@sh cmake/install-deps.sh windows
 
+# The library, the tool and the demo program only: no test frameworks needed.
+build-tools: deps-tools
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DDBGINFO_BUILD_TOOLS=ON -DDBGINFO_BUILD_TESTS=OFF
+	cmake --build $(BUILD) --target dbginfo ocdinfo demo_ocd
+
 build: deps
-	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	      -DDBGINFO_BUILD_TOOLS=ON -DDBGINFO_BUILD_TESTS=ON $(WERROR)
 	cmake --build $(BUILD)
 
 build-asan: deps

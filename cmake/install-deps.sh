@@ -1,10 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages that a build needs, when they are missing.
-#   install-deps.sh native    compilers, CMake, Ninja, GoogleTest
+#   install-deps.sh tools     the library, ocdinfo and the demo: compiler, CMake, Ninja and
+#                             the JSON and command-line libraries
+#   install-deps.sh native    besides, for the tests: GoogleTest, Google Benchmark, Python, locales
 #   install-deps.sh windows   the 32-bit MinGW cross compiler and Wine
 set -eu
 
-native="cmake ninja-build g++ libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev python3 locales"
+tools="cmake ninja-build g++ nlohmann-json3-dev libcli11-dev"
+native="$tools libgtest-dev libbenchmark-dev python3 locales"
 windows="g++-mingw-w64-i686 wine wine32:i386"
 
 missing() {
@@ -14,9 +17,10 @@ missing() {
 }
 
 case "${1:-native}" in
+  tools) wanted=$tools ;;
   native) wanted=$native ;;
   windows) wanted=$windows ;;
-  *) echo "usage: $0 native|windows" >&2; exit 2 ;;
+  *) echo "usage: $0 tools|native|windows" >&2; exit 2 ;;
 esac
 
 need=$(missing $wanted)

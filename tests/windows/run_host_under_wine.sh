@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the cross-built minimal host under Wine with the cross-built DLL, on the fixture
 # of the native build, and compares its output with examples/host/expected.txt (the
-# expectation the native run meets too). Also checks the DLL's exports and runtime
-# dependencies, and that its load errors come out of its string resources.
+# expectation the native run meets too). Also checks the DLL's exports, runtime
+# dependencies and version resource, and that its load errors come out of its string
+# resources.
 #
 #   tests/windows/run_host_under_wine.sh NATIVE_BUILD_DIR WINDOWS_BUILD_DIR
 #
@@ -22,7 +23,9 @@ fixture=$native/examples/host/host_fixture.ocd
 soak_fixture=$repo/tests/fixtures/many-O0.ocd
 dll=$windows/dbginfo.dll
 host=$windows/examples/host/dbginfo_host.exe
+version_header=$windows/include/dbginfo/version.h
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
+strings=${STRINGS:-i686-w64-mingw32-strings}
 
 failures=0
 fail() {
@@ -30,7 +33,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for file in "$expected" "$fixture" "$soak_fixture" "$dll" "$host"; do
+for file in "$expected" "$fixture" "$soak_fixture" "$dll" "$host" "$version_header"; do
   if [ ! -f "$file" ]; then
     echo "missing $file (build the native and the Windows tree first)" >&2
     exit 2
@@ -51,6 +54,16 @@ for binary in "$dll" "$host"; do
     grep -iE '^(libstdc\+\+|libgcc|libwinpthread)' || true)
   if [ -n "$runtime" ]; then
     fail "$(basename "$binary") needs runtime DLLs: $runtime"
+  fi
+done
+
+# --- The project's version in the DLL's version resource (its UTF-16 strings).
+version=$(sed -n 's/^#define DBGINFO_VERSION "\(.*\)"$/\1/p' "$version_header")
+resource=$("$strings" -el "$dll")
+for key in FileVersion ProductVersion; do
+  value=$(echo "$resource" | sed -n "/^$key\$/{n;p;q}")
+  if [ -z "$version" ] || [ "$value" != "$version" ]; then
+    fail "dbginfo.dll: $key is '$value', not the project's version '$version'"
   fi
 done
 
