@@ -1,5 +1,6 @@
 #include "loader/ChipFamily.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "util/Ascii.h"
@@ -25,6 +26,13 @@ int32_t ClassifyChip(const char* chipName) {
   for (const ChipPrefix& row : kChipPrefixes)
     if (StartsWithIgnoringAsciiCase(chipName, row.name)) return row.family;
   return kDefaultChipFamily;
+}
+
+std::vector<std::string> KnownChipNames() {
+  std::vector<std::string> names;
+  for (const ChipPrefix& row : kChipPrefixes) names.emplace_back(row.name);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::optional<uint32_t> FamilyDefaultMemSpace(int32_t family) {

@@ -111,14 +111,6 @@ std::string Reason(const std::string& path, const std::string& chip) {
 }
 }  // namespace
 
-const std::vector<std::string>& KnownChipNames() {
-  // The rows of the library's chip table, by name.
-  static const std::vector<std::string> names = {
-      "KX1A", "KX2A", "KX3A", "KX4A",  "KX5A", "KX6AB", "KX7ADSP", "KX8A", "KX9A", "KXBA", "KXCA",
-      "KY2A", "KY3A", "KY5A", "KY5AX", "KY6A", "KY9A",  "KYBA",    "KYCA", "KYDA", "ZEBDSP"};
-  return names;
-}
-
 std::string DescribeLoadFailure(const std::string& path, const std::string& chip) {
   std::string text = Reason(path, chip);
   if (ClassifyChip(chip.c_str()) == kDefaultChipFamily) {

@@ -4,11 +4,6 @@
 #define DBGINFO_TOOLS_OCDINFO_LOADFAILURE_H
 
 #include <string>
-#include <vector>
-
-// The chip names the library knows; a chip name is known when it begins with one of
-// them (letter case ignored).
-const std::vector<std::string>& KnownChipNames();
 
 // Why the library cannot load path for chip, found by looking at the files it reads: the
 // path itself, or the chip information file that path names for the chip families that
