@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 
+#include "dbginfo/version.h"
 #include "util/SourceRoot.h"
 
 namespace {
@@ -140,6 +141,8 @@ void Describe(CLI::App& app, Options& o, std::string& demangleStyle, bool& inlin
   app.description("Looks into the debug information of a built program (FILE.ocd).");
   app.footer(kToolFooter);
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("ocdinfo ") + DBGINFO_VERSION,
+                       "the version of the tool and its library");
   app.add_option("--chip", o.chip, "chip model (default: $DBGINFO_CHIP, else KX2A)")
       ->type_name("NAME");
   app.add_flag("--trace", o.trace, "the loader's progress lines on stderr");
@@ -311,6 +314,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Option
     app.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp&) {
     out << app.help();  // the innermost command's
+    return kExitOk;
+  } catch (const CLI::CallForVersion& version) {
+    out << version.what() << "\n";
     return kExitOk;
   } catch (const CLI::ParseError& error) {
     if (app.get_subcommands().empty()) {
