@@ -1,6 +1,7 @@
 # What cmake --install puts under the prefix: the library (the DLL in bin/, its import
 # library in lib/), its headers in include/dbginfo/, ocdinfo in bin/, a CMake package
-# (find_package(dbginfo) gives dbginfo::dbginfo) and a pkg-config file.
+# (find_package(dbginfo) gives dbginfo::dbginfo), a pkg-config file, and the licence,
+# the changelog and the README in share/doc/dbginfo/.
 include(CMakePackageConfigHelpers)
 
 set(DBGINFO_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/dbginfo)
@@ -36,3 +37,5 @@ else()
 endif()
 configure_file(cmake/dbginfo.pc.in ${PROJECT_BINARY_DIR}/dbginfo.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/dbginfo.pc DESTINATION ${DBGINFO_PC_DIR})
+
+install(FILES LICENSE CHANGELOG.md README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

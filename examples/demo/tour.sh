@@ -57,7 +57,8 @@ echo "From $in_function, inside the loop, a host finds the loop's block, then th
 echo "parameters and locals, the file's statics and the globals:"
 run --chip "$chip" symbols "$program" --at "$in_function"
 
-# The memory map of the program belongs here, once ocdinfo can print it.
+heading "Its memory: banks, sections, functions and the bytes that line records cover"
+run --chip "$chip" map "$program"
 
 heading "The demo program's symbol file, encrypted with ocdinfo crypt"
 run crypt check "$demo/encrypted/demo.dbi"

@@ -16,7 +16,7 @@ quiet() { "$@" > "$work/log" 2>&1 || { cat "$work/log" >&2; fail "$*"; }; }
 quiet cmake --install "$build_dir" --prefix "$prefix"
 for file in lib/libdbginfo.so include/dbginfo/dbginfo.h include/dbginfo/version.h \
     bin/ocdinfo lib/cmake/dbginfo/dbginfoConfig.cmake lib/cmake/dbginfo/dbginfoConfigVersion.cmake \
-    lib/pkgconfig/dbginfo.pc; do
+    lib/pkgconfig/dbginfo.pc share/doc/dbginfo/LICENSE; do
   [ -e "$prefix/$file" ] || fail "cmake --install wrote no $file"
 done
 library=$prefix/lib/libdbginfo.so
