@@ -16,6 +16,10 @@ reproduces what the reader relies on:
     its own string section, every function with exactly one outermost block (see
     stabs.py). A program built with -gstabs only gets no line-table sections: its lines
     are the stab line records.
+The reader takes every address as bank:offset, the bank being the address bits above 16,
+so every section the conversion keeps must lie inside one 64 KiB bank: a program with a
+section that crosses a bank boundary is refused (its link needs a linker script that
+places the sections in banks).
 An error is one line on stderr, "elf2ocd: FILE: reason", and exit status 1; the input is
 converted whole before any output is written, so a refused input leaves no output file.
 
@@ -54,6 +58,7 @@ SHN_ABS, SHN_COMMON = 0xFFF1, 0xFFF2
 COMPILED_CODE_LINK = 32
 STT_SECTION, STT_FILE = 3, 4
 NO_LINE = 0xFFFFFFFF
+BANK_BITS = 16
 
 
 class Section:
@@ -108,6 +113,17 @@ def mark_compiled(elf, sections, code_sections):
               file=sys.stderr)
 
 
+def check_one_bank(name, address, size):
+    """Refuses a section whose first and last byte lie in different banks."""
+    first, last = address, address + size - 1
+    if first >> BANK_BITS != last >> BANK_BITS:
+        boundary = ((first >> BANK_BITS) + 1) << BANK_BITS
+        raise ValueError(f"section {name} (0x{first:x}-0x{last:x}) crosses the 64 KiB bank "
+                         f"boundary at 0x{boundary:x}; place every section inside one bank "
+                         "with a linker script, like the one tests/fixtures/make_fixtures.sh "
+                         "writes")
+
+
 def convert(elf, stab_sections=True, compiled_mark=False):
     """The sections of the .ocd, and every statement address (see --statements)."""
     out = [Section("", 0)]
@@ -121,6 +137,7 @@ def convert(elf, stab_sections=True, compiled_mark=False):
             continue
         if sec["sh_type"] not in ("SHT_PROGBITS", "SHT_NOBITS"):
             continue
+        check_one_bank(sec.name, sec["sh_addr"], sec["sh_size"])
         module += 1
         data = sec.data() if sec["sh_type"] == "SHT_PROGBITS" else bytes(sec["sh_size"])
         new_index[index] = len(out)
