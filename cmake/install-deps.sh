@@ -1,10 +1,13 @@
 #!/bin/sh
 # Installs the Debian packages that a build needs, when they are missing.
-#   install-deps.sh native    compilers, CMake, Ninja, GoogleTest
+#   install-deps.sh native    compilers, CMake, Ninja, GoogleTest; the GNU toolchain for
+#                             32-bit x86 and python3-pyelftools, with which the walk-through
+#                             test builds a program and converts it (tools/elf2ocd)
 #   install-deps.sh windows   the 32-bit MinGW cross compiler and Wine
 set -eu
 
-native="cmake ninja-build g++ libgtest-dev libbenchmark-dev nlohmann-json3-dev locales"
+native="cmake ninja-build g++ libgtest-dev libbenchmark-dev nlohmann-json3-dev locales
+        gcc-i686-linux-gnu binutils-i686-linux-gnu python3-pyelftools"
 windows="g++-mingw-w64-i686 wine wine32:i386"
 
 missing() {

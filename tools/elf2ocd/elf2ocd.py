@@ -36,7 +36,7 @@ Usage: elf2ocd.py INPUT.elf OUTPUT.ocd [--statements FILE] [--no-stab] [--mark-c
                       function and block scopes of the stabs are the innermost ones (and
                       the section's local symbols have no scope to go to); the other
                       families make a scope of every code section whatever its link.
-Needs python3-pyelftools.
+Needs python3-pyelftools (make deps installs it).
 """
 import argparse
 import os
