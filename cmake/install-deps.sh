@@ -2,12 +2,16 @@
 # Installs the Debian packages that a build needs, when they are missing.
 #   install-deps.sh tools     the library, ocdinfo and the demo: compiler, CMake, Ninja and
 #                             the JSON and command-line libraries
-#   install-deps.sh native    besides, for the tests: GoogleTest, Google Benchmark, Python, pkg-config, locales
+#   install-deps.sh native    besides, for the tests: GoogleTest, Google Benchmark, Python,
+#                             pkg-config, locales; the GNU toolchain for 32-bit x86 and
+#                             python3-pyelftools, with which the walk-through test builds a
+#                             program and converts it (tools/elf2ocd)
 #   install-deps.sh windows   the 32-bit MinGW cross compiler and Wine
 set -eu
 
 tools="cmake ninja-build g++ nlohmann-json3-dev libcli11-dev"
-native="$tools libgtest-dev libbenchmark-dev python3 pkgconf locales"
+native="$tools libgtest-dev libbenchmark-dev python3 pkgconf locales
+        gcc-i686-linux-gnu binutils-i686-linux-gnu python3-pyelftools"
 windows="g++-mingw-w64-i686 wine wine32:i386"
 
 missing() {

@@ -16,6 +16,12 @@ reproduces what the reader relies on:
     its own string section, every function with exactly one outermost block (see
     stabs.py). A program built with -gstabs only gets no line-table sections: its lines
     are the stab line records.
+The reader takes every address as bank:offset, the bank being the address bits above 16,
+so every section the conversion keeps must lie inside one 64 KiB bank: a program with a
+section that crosses a bank boundary is refused (its link needs a linker script that
+places the sections in banks).
+An error is one line on stderr, "elf2ocd: FILE: reason", and exit status 1; the input is
+converted whole before any output is written, so a refused input leaves no output file.
 
 Usage: elf2ocd.py INPUT.elf OUTPUT.ocd [--statements FILE] [--no-stab] [--mark-compiled]
   --statements FILE   also writes every statement address of the line table and of the
@@ -30,13 +36,14 @@ Usage: elf2ocd.py INPUT.elf OUTPUT.ocd [--statements FILE] [--no-stab] [--mark-c
                       function and block scopes of the stabs are the innermost ones (and
                       the section's local symbols have no scope to go to); the other
                       families make a scope of every code section whatever its link.
-Needs python3-pyelftools.
+Needs python3-pyelftools (make deps installs it).
 """
 import argparse
 import os
 import struct
 import sys
 
+from elftools.common.exceptions import ELFError
 from elftools.elf.constants import SH_FLAGS
 from elftools.elf.elffile import ELFFile
 from stabs import function_addresses, stab_line_addresses, stab_units
@@ -51,6 +58,7 @@ SHN_ABS, SHN_COMMON = 0xFFF1, 0xFFF2
 COMPILED_CODE_LINK = 32
 STT_SECTION, STT_FILE = 3, 4
 NO_LINE = 0xFFFFFFFF
+BANK_BITS = 16
 
 
 class Section:
@@ -105,7 +113,19 @@ def mark_compiled(elf, sections, code_sections):
               file=sys.stderr)
 
 
-def convert(elf, statements_path=None, stab_sections=True, compiled_mark=False):
+def check_one_bank(name, address, size):
+    """Refuses a section whose first and last byte lie in different banks."""
+    first, last = address, address + size - 1
+    if first >> BANK_BITS != last >> BANK_BITS:
+        boundary = ((first >> BANK_BITS) + 1) << BANK_BITS
+        raise ValueError(f"section {name} (0x{first:x}-0x{last:x}) crosses the 64 KiB bank "
+                         f"boundary at 0x{boundary:x}; place every section inside one bank "
+                         "with a linker script, like the one tests/fixtures/make_fixtures.sh "
+                         "writes")
+
+
+def convert(elf, stab_sections=True, compiled_mark=False):
+    """The sections of the .ocd, and every statement address (see --statements)."""
     out = [Section("", 0)]
     new_index = {}
     module_of = {}
@@ -117,6 +137,7 @@ def convert(elf, statements_path=None, stab_sections=True, compiled_mark=False):
             continue
         if sec["sh_type"] not in ("SHT_PROGBITS", "SHT_NOBITS"):
             continue
+        check_one_bank(sec.name, sec["sh_addr"], sec["sh_size"])
         module += 1
         data = sec.data() if sec["sh_type"] == "SHT_PROGBITS" else bytes(sec["sh_size"])
         new_index[index] = len(out)
@@ -195,13 +216,10 @@ def convert(elf, statements_path=None, stab_sections=True, compiled_mark=False):
         out.append(Section(".stab" + suffix, SHT_PROGRAM_DATA, records, info=len(out) + 1))
         out.append(Section(".stabstr" + suffix, SHT_STRINGS, strings))
     statements.extend(stab_statements)
-    if statements_path:
-        with open(statements_path, "w") as f:
-            f.writelines(f"0x{a:08x}\n" for a in sorted(set(statements)))
-    return out
+    return out, sorted(set(statements))
 
 
-def write_ocd(sections, path):
+def ocd_image(sections):
     names = Strings()
     sections = sections + [Section(".shstrtab", SHT_STRINGS)]
     name_offsets = [names.add(s.name) for s in sections]
@@ -220,8 +238,41 @@ def write_ocd(sections, path):
                              s.info, 0, 0)
     struct.pack_into("<I", image, 36, table)
     struct.pack_into("<HH", image, 52, len(sections), len(sections) - 1)
-    with open(path, "wb") as f:
-        f.write(image)
+    return image
+
+
+def fail(path, reason):
+    sys.exit(f"elf2ocd: {path}: {reason}")
+
+
+def read_input(args):
+    """The sections and statement addresses of the input; stops with its one-line reason."""
+    try:
+        with open(args.input, "rb") as f:
+            if f.read(4) != b"\x7fELF":
+                fail(args.input, "not an ELF file")
+            f.seek(0)
+            elf = ELFFile(f)
+            if elf.elfclass != 32 or not elf.little_endian:
+                endian = "little" if elf.little_endian else "big"
+                fail(args.input, f"{elf.elfclass}-bit {endian}-endian ELF; only 32-bit "
+                                 "little-endian ELF files can be converted")
+            return convert(elf, stab_sections=not args.no_stab,
+                           compiled_mark=args.mark_compiled)
+    except OSError as error:
+        fail(args.input, error.strerror)
+    except ELFError as error:
+        fail(args.input, f"malformed ELF: {error}")
+    except ValueError as error:
+        fail(args.input, error)
+
+
+def write_output(path, data):
+    try:
+        with open(path, "wb") as f:
+            f.write(data)
+    except OSError as error:
+        fail(path, error.strerror)
 
 
 def main():
@@ -232,16 +283,11 @@ def main():
     parser.add_argument("--no-stab", action="store_true")
     parser.add_argument("--mark-compiled", action="store_true")
     args = parser.parse_args()
-    with open(args.input, "rb") as f:
-        elf = ELFFile(f)
-        if elf.elfclass != 32 or not elf.little_endian:
-            sys.exit("elf2ocd: the input must be a 32-bit little-endian ELF")
-        try:
-            sections = convert(elf, args.statements, stab_sections=not args.no_stab,
-                               compiled_mark=args.mark_compiled)
-        except ValueError as error:
-            sys.exit(f"elf2ocd: {error}")
-        write_ocd(sections, args.output)
+    # Nothing is written before the whole input has been converted.
+    sections, statements = read_input(args)
+    write_output(args.output, ocd_image(sections))
+    if args.statements:
+        write_output(args.statements, "".join(f"0x{a:08x}\n" for a in statements).encode())
 
 
 if __name__ == "__main__":
