@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <vector>
 #include <memory>
 
 #include "LoadFailure.h"
@@ -44,10 +44,14 @@ bool ReadObjectFile(const std::string& path, const std::string& chip, ElfImage& 
   const int32_t family = ClassifyChip(chip.c_str());
   std::string objectPath = path;
   if ((family == 4 || family == 5) && !ReadInformationFile(family, objectPath)) return false;
-  std::ifstream in(FilePath::WithExtension(objectPath, ".ocd"), std::ios::binary);
+  std::ifstream in(FilePath::WithExtension(objectPath, ".ocd"), std::ios::binary | std::ios::ate);
   if (!in) return false;
-  image.Own(std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                 std::istreambuf_iterator<char>()));
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+  image.Own(std::move(bytes));
   return image.View().size() >= elf::kHeaderSize && image.SectionTableFits();
 }
 
