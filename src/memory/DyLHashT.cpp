@@ -1,5 +1,6 @@
 #include "memory/DyLHashT.h"
 
+#include <algorithm>
 #include <new>
 
 #include "memory/HashGrowth.h"
@@ -25,7 +26,7 @@ C_DyLHashT::C_DyLHashT(uint32_t initialSize, uint16_t loadFactor, Deleter delete
 // Most tables of a load never hold an element (a scope without symbols): the buckets
 // are made for the first insertion, which gives every answer an eager table would.
 bool C_DyLHashT::AllocateBuckets() {
-  m_Directory.reset(new (std::nothrow) Segment*[kDirectorySize]());
+  m_Directory.reset(new (std::nothrow) Segment*[m_InitialSegments]());
   if (m_Directory == nullptr) return false;
   for (uint32_t s = 0; s < m_InitialSegments; ++s) {
     m_Directory[s] = new (std::nothrow) Segment;
@@ -46,16 +47,12 @@ bool C_DyLHashT::AllocateBuckets() {
 }
 
 C_DyLHashT::~C_DyLHashT() {
-  for (uint32_t s = 0; s < m_SegmentsAllocated; ++s) {
-    for (Node* node : m_Directory[s]->heads) {
-      while (node != nullptr) {
-        Node* next = node->next;
-        if (m_Deleter != nullptr) m_Deleter(node->element);
-        delete node;
-        node = next;
-      }
-    }
-    delete m_Directory[s];
+  if (m_Deleter != nullptr) ForEachElement(m_Deleter);
+  for (uint32_t s = 0; s < m_SegmentsAllocated; ++s) delete m_Directory[s];
+  while (m_NodeBlocks != nullptr) {
+    Node* block = m_NodeBlocks;
+    m_NodeBlocks = block->next;
+    delete[] block;
   }
 }
 
@@ -69,16 +66,17 @@ bool C_DyLHashT::GrowDirectory() {
   if (m_DoubleBuckets > kMaxBuckets) return false;
   const uint32_t from = m_SegmentsAllocated;
   const uint32_t to = 2 * from;
+  std::unique_ptr<Segment*[]> directory(new (std::nothrow) Segment*[to]());
+  if (directory == nullptr) return false;
   for (uint32_t s = from; s < to; ++s) {
-    m_Directory[s] = new (std::nothrow) Segment;
-    if (m_Directory[s] == nullptr) {
-      for (uint32_t t = from; t < s; ++t) {
-        delete m_Directory[t];
-        m_Directory[t] = nullptr;
-      }
+    directory[s] = new (std::nothrow) Segment;
+    if (directory[s] == nullptr) {
+      for (uint32_t t = from; t < s; ++t) delete directory[t];
       return false;
     }
   }
+  std::copy(m_Directory.get(), m_Directory.get() + from, directory.get());
+  m_Directory = std::move(directory);
   m_SegmentsAllocated = static_cast<uint16_t>(to);
   m_BucketsAllocated = to * kSegmentSize;
   return true;
@@ -94,7 +92,7 @@ void C_DyLHashT::SplitNextBucket() {
   Node** link = &Head(m_SplitNext);
   while (*link != nullptr) {
     Node* node = *link;
-    if ((Hash(node->element) & m_HighMask) == m_SplitNext) {
+    if ((node->hash & m_HighMask) == m_SplitNext) {
       link = &node->next;
       continue;
     }
@@ -118,7 +116,25 @@ void C_DyLHashT::SplitNextBucket() {
   m_SplitNext = 0;
 }
 
-uint32_t C_DyLHashT::Insert(void* element) {
+C_DyLHashT::Node* C_DyLHashT::NewNode(void* element, uint32_t hash) {
+  if (m_NodesLeft == 0) {
+    const uint32_t size = m_NodeBlockSize == 0 ? kFirstNodeBlock
+                          : m_NodeBlockSize < kLargestNodeBlock ? 2 * m_NodeBlockSize
+                                                                : m_NodeBlockSize;
+    // One node more than the block hands out: the link to the block before.
+    Node* block = new (std::nothrow) Node[size + 1];
+    if (block == nullptr) return nullptr;
+    block->next = m_NodeBlocks;
+    m_NodeBlocks = block;
+    m_NodeBlockSize = size;
+    m_NodesLeft = size;
+  }
+  Node* node = m_NodeBlocks + m_NodesLeft--;
+  *node = Node{element, nullptr, hash};
+  return node;
+}
+
+uint32_t C_DyLHashT::Insert(void* element, uint32_t hash) {
   if (m_BucketsAllocated == 0 && !AllocateBuckets()) return kInsertRefused;
 
   if (m_LowerCount > m_Threshold) {
@@ -126,13 +142,12 @@ uint32_t C_DyLHashT::Insert(void* element) {
     SplitNextBucket();
   }
 
-  const uint32_t hash = Hash(element);
   const uint32_t bucket = BucketOf(hash);
   Node** tail = &Head(bucket);
   for (; *tail != nullptr; tail = &(*tail)->next)
-    if (IsEqual((*tail)->element, element)) return kInsertDuplicate;
+    if ((*tail)->hash == hash && IsEqual((*tail)->element, element)) return kInsertDuplicate;
 
-  Node* node = new (std::nothrow) Node{element, nullptr};
+  Node* node = NewNode(element, hash);
   if (node == nullptr) return kInsertRefused;
   *tail = node;
   if (bucket != (hash & m_LowMask))
@@ -144,8 +159,9 @@ uint32_t C_DyLHashT::Insert(void* element) {
 
 void* C_DyLHashT::Find(const void* key) const {
   if (m_BucketsAllocated == 0) return nullptr;
-  for (const Node* node = Head(BucketOf(Hash(key))); node != nullptr; node = node->next)
-    if (IsEqual(node->element, key)) return node->element;
+  const uint32_t hash = Hash(key);
+  for (const Node* node = Head(BucketOf(hash)); node != nullptr; node = node->next)
+    if (node->hash == hash && IsEqual(node->element, key)) return node->element;
   return nullptr;
 }
 

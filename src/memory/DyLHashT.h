@@ -1,5 +1,5 @@
 // A dynamic linear hash table of untyped element pointers. Buckets live in segments of
-// 256 in a directory of 256 segments; the table grows by splitting one bucket per
+// 256 in a directory of up to 256 segments; the table grows by splitting one bucket per
 // insertion, so no insertion pays for rehashing the whole table. A derived class
 // supplies the hash and the equality of elements.
 #ifndef DBGINFO_MEMORY_DYLHASHT_H
@@ -38,7 +38,10 @@ class C_DyLHashT {
 
   // kInsertFiled, kInsertDuplicate (the stored one stays) or kInsertRefused (the
   // element stays the caller's).
-  uint32_t Insert(void* element);
+  uint32_t Insert(void* element) { return Insert(element, Hash(element)); }
+  // The same with hash, which must be Hash(element): a caller that files copies of one
+  // element in many tables hashes it once.
+  uint32_t Insert(void* element, uint32_t hash);
   // The first stored element equal to key, or null.
   void* Find(const void* key) const;
   // Calls visitor with each element, bucket by bucket, each chain from its head.
@@ -53,13 +56,20 @@ class C_DyLHashT {
   }
 
  private:
+  // A chain node keeps its element's hash: a split moves nodes without hashing again,
+  // and a search compares keys only where the hashes agree.
   struct Node {
     void* element;
     Node* next;
+    uint32_t hash;
   };
   struct Segment {
     Node* heads[kSegmentSize] = {};
   };
+  // Nodes come from blocks of the table's own, each twice the last up to a bound, and
+  // are freed with the table: a table of a few elements holds a small block.
+  static constexpr uint32_t kFirstNodeBlock = 8;
+  static constexpr uint32_t kLargestNodeBlock = 1024;
 
   Node*& Head(uint32_t bucket) const {
     return m_Directory[bucket >> kSegmentShift]->heads[bucket & kSegmentMask];
@@ -68,8 +78,14 @@ class C_DyLHashT {
   bool AllocateBuckets();
   bool GrowDirectory();
   void SplitNextBucket();
+  Node* NewNode(void* element, uint32_t hash);
 
-  std::unique_ptr<Segment*[]> m_Directory;  // kDirectorySize entries, once allocated
+  // As many entries as segments are allocated; it doubles with them.
+  std::unique_ptr<Segment*[]> m_Directory;
+  // The newest block first; each block's first node links to the block before it.
+  Node* m_NodeBlocks = nullptr;
+  uint32_t m_NodeBlockSize = 0;
+  uint32_t m_NodesLeft = 0;
   uint16_t m_InitialSegments = 1;
   uint16_t m_SegmentsAllocated = 0;
   uint32_t m_BucketsAllocated = 0;
