@@ -3,6 +3,7 @@
 #include <string>
 
 #include "database/ScopeTable.h"
+#include "database/SymbolArena.h"
 #include "util/Ascii.h"
 
 namespace {
@@ -34,7 +35,18 @@ uint32_t C_Scope::Contains(uint32_t bank, uint32_t offset) {
 
 uint16_t C_Scope::InsertSymbol(C_Symbol* symbol) {
   if (symbol == nullptr) return C_DyLHashT::kInsertRefused;
-  const uint16_t status = m_Symbols.InsertSymbol(symbol);
-  if (status == C_DyLHashT::kInsertFiled) ++m_SymbolCount;
+  const uint16_t status = InsertCopy(*symbol, C_SymbolTable::HashOf(symbol->m_Name));
+  if (status == C_DyLHashT::kInsertFiled) delete symbol;
+  return status;
+}
+
+uint16_t C_Scope::InsertCopy(const C_Symbol& symbol, uint32_t hash) {
+  C_Symbol* copy = m_Arena.Copy(symbol);
+  if (copy == nullptr) return C_DyLHashT::kInsertRefused;
+  const uint16_t status = m_Symbols.InsertSymbol(copy, hash);
+  if (status == C_DyLHashT::kInsertFiled)
+    ++m_SymbolCount;
+  else
+    m_Arena.Unmake(copy);
   return status;
 }

@@ -23,23 +23,28 @@ struct AddressPair {
 };
 
 class C_ScopeTable;
+class C_SymbolArena;
 
 class C_Scope : public I_Scope {
  public:
-  C_Scope(AddressPair begin, AddressPair end, uint16_t fileIndex)
-      : m_Begin(begin), m_End(end), m_FileIndex(fileIndex) {}
+  // The scope's symbols are copies in arena, which outlives it.
+  C_Scope(AddressPair begin, AddressPair end, uint16_t fileIndex, C_SymbolArena& arena)
+      : m_Begin(begin), m_End(end), m_FileIndex(fileIndex), m_Arena(arena) {}
   C_Scope(const C_Scope&) = delete;
   C_Scope& operator=(const C_Scope&) = delete;
 
   I_Symbol* FindSymbol(const char* name) override;
   uint32_t Contains(uint32_t bank, uint32_t offset) override;
-  // Frees the symbols only: the table frees the forest without recursion.
+  // The table frees the forest without recursion.
   virtual ~C_Scope() = default;
 
-  // Files symbol in this scope, which then owns it: 0xFFFF when inserted, 1 when a
-  // symbol of that name is already there, 0 when it could not be filed; on 1 and 0
-  // the caller keeps it.
+  // Files symbol in this scope, which then owns it: 0xFFFF when inserted (the scope
+  // keeps a copy of its own and frees symbol), 1 when a symbol of that name is already
+  // there, 0 when it could not be filed; on 1 and 0 the caller keeps it.
   uint16_t InsertSymbol(C_Symbol* symbol);
+  // Files a copy of symbol, whose name hashes to hash (C_SymbolTable::HashOf): a caller
+  // that files one symbol in many scopes hashes its name once. Answers as InsertSymbol.
+  uint16_t InsertCopy(const C_Symbol& symbol, uint32_t hash);
   // The symbol of exactly that name in this scope alone, or null.
   C_Symbol* FindOwnSymbol(const char* name) const { return m_Symbols.FindByName(name); }
   std::size_t SymbolCount() const { return m_SymbolCount; }
@@ -61,8 +66,9 @@ class C_Scope : public I_Scope {
   static constexpr uint32_t kSymbolTableSize = 100;
   static constexpr uint16_t kSymbolLoadFactor = 2;
 
-  // Owns its symbols.
-  C_SymbolTable m_Symbols{kSymbolTableSize, kSymbolLoadFactor, &C_SymbolTable::DeleteSymbol};
+  C_SymbolArena& m_Arena;
+  // Its symbols lie in the arena: the table holds them without owning them.
+  C_SymbolTable m_Symbols{kSymbolTableSize, kSymbolLoadFactor, nullptr};
   std::size_t m_SymbolCount = 0;  // the hash table keeps no count
 };
 

@@ -26,10 +26,6 @@ int32_t ReadCaseType() {
 }
 
 // A copy of symbol filed in scope; a copy the scope does not take is destroyed.
-void FileCopy(C_Scope* scope, const C_Symbol& symbol) {
-  auto* copy = new (std::nothrow) C_Symbol(symbol);
-  if (copy != nullptr && scope->InsertSymbol(copy) != C_DyLHashT::kInsertFiled) delete copy;
-}
 
 // An address pair as one number with the same order.
 uint64_t Key(AddressPair address) { return uint64_t{address.bank} << 32 | address.offset; }
@@ -116,7 +112,8 @@ class C_ScopeTable::SiblingIndex {
   std::vector<Span> m_Nodes;  // node 1 is the top; node n has children 2n and 2n + 1
 };
 
-C_ScopeTable::C_ScopeTable() : m_Root(new C_Scope({0, 0}, {0, 0}, 0)), m_Current(m_Root) {
+C_ScopeTable::C_ScopeTable()
+    : m_Root(new C_Scope({0, 0}, {0, 0}, 0, m_SymbolArena)), m_Current(m_Root) {
   g_CaseType = ReadCaseType();
 }
 
@@ -204,7 +201,8 @@ I_Scope* C_ScopeTable::FindScope(uint32_t bank, uint32_t offset) {
 C_Scope* C_ScopeTable::AddScope(uint32_t beginBank, uint32_t beginOffset, uint32_t endBank,
                                 uint32_t endOffset, uint16_t fileIndex) {
   auto* scope =
-      new (std::nothrow) C_Scope({beginBank, beginOffset}, {endBank, endOffset}, fileIndex);
+      new (std::nothrow) C_Scope({beginBank, beginOffset}, {endBank, endOffset}, fileIndex,
+                                 m_SymbolArena);
   if (scope == nullptr) return nullptr;
   // From the current scope on along its sibling list, the first scope that holds the
   // new range takes it among its children (directly when it has none); when none does,
@@ -255,13 +253,15 @@ uint16_t C_ScopeTable::AddSymbol(C_Symbol* symbol) {
 }
 
 uint32_t C_ScopeTable::AddGlobalSymbol(const C_Symbol& symbol) {
+  const uint32_t hash = C_SymbolTable::HashOf(symbol.m_Name);
   for (C_Scope* scope = m_Root; scope != nullptr; scope = scope->m_NextSibling)
-    FileCopy(scope, symbol);
+    scope->InsertCopy(symbol, hash);
   return 1;
 }
 
 uint32_t C_ScopeTable::AddFileSymbol(const C_Symbol& symbol, uint16_t fileIndex) {
-  if (m_Current != nullptr && m_Current->m_FileIndex == fileIndex) FileCopy(m_Current, symbol);
+  if (m_Current != nullptr && m_Current->m_FileIndex == fileIndex)
+    m_Current->InsertCopy(symbol, C_SymbolTable::HashOf(symbol.m_Name));
   return 1;
 }
 

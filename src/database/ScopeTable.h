@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "database/Scope.h"
+#include "database/SymbolArena.h"
 #include "dbginfo/dbginfo.h"
 
 class C_ScopeTable : public I_ScopeTable {
@@ -66,6 +67,8 @@ class C_ScopeTable : public I_ScopeTable {
   void AppendSibling(C_Scope* last, C_Scope* scope);
   void SetEnd(C_Scope* scope, AddressPair end);
 
+  // The symbols of every scope; declared first, so that it outlives them.
+  C_SymbolArena m_SymbolArena;
   C_Scope* m_Root;
   C_Scope* m_Current;
   // The walks of FindScope and AddScope take the first scope of a sibling list that

@@ -15,6 +15,8 @@ const char* NameOf(const void* element) {
 }
 }  // namespace
 
+uint32_t C_SymbolTable::HashOf(const char* name) { return ElfHash(name != nullptr ? name : ""); }
+
 uint32_t C_SymbolTable::Hash(const void* element) const { return ElfHash(NameOf(element)); }
 
 bool C_SymbolTable::IsEqual(const void* stored, const void* key) const {

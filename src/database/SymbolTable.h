@@ -20,6 +20,12 @@ class C_SymbolTable : public C_DyLHashT {
 
   // The 16-bit status of Insert: kInsertFiled, kInsertDuplicate or kInsertRefused.
   uint16_t InsertSymbol(C_Symbol* symbol) { return static_cast<uint16_t>(Insert(symbol)); }
+  // The same with hash = HashOf(symbol->m_Name).
+  uint16_t InsertSymbol(C_Symbol* symbol, uint32_t hash) {
+    return static_cast<uint16_t>(Insert(symbol, hash));
+  }
+  // The hash of a symbol of that name (a null name hashes as "").
+  static uint32_t HashOf(const char* name);
   // The stored symbol of exactly that name, or null; the name is not kept.
   C_Symbol* FindByName(const char* name) const;
 

@@ -53,14 +53,11 @@ Status C_ElfLoader::AddLocalSymbol(const C_Symbol& symbol, uint8_t module) {
     if (IsFamily(6)) return kOk;
     return ReportError("Insert local symbol error!");
   }
-  const std::vector<C_Scope*> scopes = entry->second;
+  const std::vector<C_Scope*>& scopes = entry->second;
+  const uint32_t hash = C_SymbolTable::HashOf(symbol.m_Name);
   for (std::size_t j = 0; j < scopes.size(); ++j) {
-    uint16_t status = C_DyLHashT::kInsertRefused;
-    if (scopes[j] != nullptr) {
-      auto* copy = new (std::nothrow) C_Symbol(symbol);
-      if (copy != nullptr) status = scopes[j]->InsertSymbol(copy);
-      if (status != C_DyLHashT::kInsertFiled) delete copy;
-    }
+    const uint16_t status = scopes[j] != nullptr ? scopes[j]->InsertCopy(symbol, hash)
+                                                 : C_DyLHashT::kInsertRefused;
     if (status == C_DyLHashT::kInsertRefused) {
       ReportMessage(kMsgError, "Insert local symbol error!");
       WriteMessageLine("i = %d\n", static_cast<int>(j));

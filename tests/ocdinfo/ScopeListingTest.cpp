@@ -33,7 +33,7 @@ struct Forest {
     symbol->m_AddressHigh = bank;
     symbol->m_AddressLow = offset;
     EXPECT_EQ(scope->InsertSymbol(symbol), C_DyLHashT::kInsertFiled);
-    return symbol;
+    return scope->FindOwnSymbol(name);  // the scope keeps a copy of its own
   }
 
   C_ScopeTable table;

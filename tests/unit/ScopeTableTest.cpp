@@ -115,7 +115,8 @@ TEST(ScopeTable, OpenEndedScopeContainsEveryLaterAddress) {
 }
 
 TEST(ScopeTable, ContainsIsInclusiveAtBothEnds) {
-  C_Scope scope({1, 0x10}, {2, 0x20}, 0);
+  C_SymbolArena arena;
+  C_Scope scope({1, 0x10}, {2, 0x20}, 0, arena);
   struct Case {
     uint32_t bank, offset, want;
   };
