@@ -14,6 +14,26 @@
 #include "util/Trace.h"
 
 namespace {
+// Calls visit(entry, name, value) for every untyped symbol of every symbol table of
+// image, in table order; a name without its NUL inside the strings is absent.
+template <typename Visit>
+void ForEachLabel(const ElfImage& image, Visit&& visit) {
+  const uint16_t count = image.SectionCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto section = image.Section(i);
+    if (!section || section->type != elf::kSymbolTable) continue;
+    const auto symbols = image.Contents(*section);
+    const auto strings = image.Contents(section->link);
+    if (!symbols || !strings) continue;
+    const uint32_t entries = section->size / elf::kSymbolSize;
+    for (uint32_t e = 1; e < entries; ++e) {
+      const auto symbol = ElfImage::SymbolAt(*symbols, e);
+      if (!symbol || symbol->Type() != 0) continue;
+      if (const auto name = strings->CString(symbol->name)) visit(e, *name, symbol->value);
+    }
+  }
+}
+
 // Damaged sections are skipped with a message; the rest of the file still loads.
 void ReportSkippedSection(uint32_t index, const char* what) {
   const std::string text =
@@ -130,7 +150,8 @@ Status C_ElfLoader::LoadSections(const std::string& path) {
     m_SectionOffsets.push_back(section ? section->offset : 0);
     m_SectionAddresses.push_back(section ? section->address : 0);
   }
-  CollectLabels();
+  m_LabelValues.clear();  // made again when this program has stab files
+  TraceLabels();
   m_ScopeTable->AddScope(0, 0, DBGINFO_OPEN_END, DBGINFO_OPEN_END, 0);
   // Failures inside the passes are reported by them; the database keeps what was
   // entered and the load still succeeds.
@@ -159,8 +180,7 @@ Status C_ElfLoader::PROGBITS_Stab_Handler(ByteView records, ByteView strings,
 uint32_t C_ElfLoader::LoadStabFiles(const std::string& path) {
   if (m_StabFileReader == nullptr) return 0;
   // The label index costs a pass over every label: only a program with stab files needs it.
-  if (m_LabelValues.empty() && !C_StabFileReader::GetStabFileList(path).empty())
-    for (const Label& label : m_Labels) m_LabelValues.emplace(label.name, label.value);
+  if (m_LabelValues.empty() && !C_StabFileReader::GetStabFileList(path).empty()) IndexLabels();
   return m_StabFileReader->LoadStabFiles(path);
 }
 
@@ -179,26 +199,18 @@ C_Type* C_ElfLoader::BoundType(int32_t key) const {
   return m_TypeParser != nullptr ? m_TypeParser->BoundType(key) : nullptr;
 }
 
-void C_ElfLoader::CollectLabels() {
-  m_Labels.clear();
+void C_ElfLoader::IndexLabels() {
   m_LabelValues.clear();
-  const uint16_t count = m_Image.SectionCount();
-  for (uint32_t i = 0; i < count; ++i) {
-    const auto section = m_Image.Section(i);
-    if (!section || section->type != elf::kSymbolTable) continue;
-    const auto symbols = m_Image.Contents(*section);
-    const auto strings = m_Image.Contents(section->link);
-    if (!symbols || !strings) continue;
-    const uint32_t entries = section->size / elf::kSymbolSize;
-    for (uint32_t e = 1; e < entries; ++e) {
-      const auto symbol = ElfImage::SymbolAt(*symbols, e);
-      if (!symbol || symbol->Type() != 0) continue;
-      const auto name = strings->CString(symbol->name);
-      if (!name) continue;  // a name without its NUL inside the strings is absent
-      m_Labels.push_back({name->data(), symbol->value});
-      TraceLine("%u : %s , 0x%x \n", e, name->data(), symbol->value);
-    }
-  }
+  ForEachLabel(m_Image, [this](uint32_t, std::string_view name, uint32_t value) {
+    m_LabelValues.emplace(name, value);
+  });
+}
+
+void C_ElfLoader::TraceLabels() const {
+  if (!platform::DebugOutputActive()) return;
+  ForEachLabel(m_Image, [](uint32_t entry, std::string_view name, uint32_t value) {
+    TraceLine("%u : %s , 0x%x \n", entry, name.data(), value);
+  });
 }
 
 void C_ElfLoader::AddCodeSectionScope(const elf::SectionHeader& section, bool trace) {

@@ -59,10 +59,6 @@ class C_ElfLoader {
     ByteView symbols;  // the same contents, checked when the table was dispatched
     ByteView strings;
   };
-  struct Label {
-    const char* name;  // points into the image: valid until the load ends
-    uint32_t value;
-  };
   // A line-table section as the dispatcher hands it over, its parts inside the image.
   struct LineTableSection {
     uint32_t targetIndex;
@@ -86,7 +82,10 @@ class C_ElfLoader {
   void Reset();
   // Reads the file into the image: the one step of a load that reads the object file.
   Status LoadELF(const std::string& path, int32_t startOffset, uint32_t size);
-  void CollectLabels();
+  // Every label of the symbol tables on the debugger output channel, when it listens.
+  void TraceLabels() const;
+  // The label index of the stab files: the first label of each name.
+  void IndexLabels();
   Status ProcessSections(const std::string& path);
   Status Dispatcher(uint64_t headerOffset, uint32_t sectionIndex);
   // 1 when a ".stab" file with the same drive, directory and name exists.
@@ -132,7 +131,6 @@ class C_ElfLoader {
   SymbolList m_DeferredGlobalSymbols;
   std::vector<uint32_t> m_CSectionList;
   std::vector<SymbolTableDescriptor> m_SymbolTableDescriptors;
-  std::vector<Label> m_Labels;
   // The first label of each name, for the stab files' value operands (emplace keeps the
   // first); made only when there are stab files to read.
   LabelValues m_LabelValues;
@@ -166,7 +164,7 @@ class C_ElfLoader {
   uint32_t SymbolMemSpace(uint16_t sectionIndex, uint32_t addressLow) const;
   // Address and memory space of the symbol of entry i.
   void PlaceSymbol(C_Symbol& symbol, const elf::Symbol& entry, uint32_t i) const;
-  Status EnterSymbol(std::unique_ptr<C_Symbol> symbol, const elf::Symbol& entry);
+  Status EnterSymbol(const C_Symbol& symbol, const elf::Symbol& entry);
   // Files a copy of symbol in every code scope of module; kFail after reporting.
   Status AddLocalSymbol(const C_Symbol& symbol, uint8_t module);
   // What the line-table handler needs of a file name, worked out once per distinct name.

@@ -87,13 +87,13 @@ Status C_ElfLoader::SYMTAB_Handler(ByteView symbols, ByteView strings) {
     }
     const char* pooled = m_StringTable->AllocString(std::string(*name).c_str());
     if (pooled == nullptr) return ReportError("m_StringTable->AllocMemory error!");
-    auto symbol = std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol);
-    if (symbol == nullptr) return ReportError("new C_Symbol error!");
-    symbol->m_Name = pooled;
-    symbol->m_Type = type;
-    symbol->m_StorageClass = kStorageAbsolute;
-    PlaceSymbol(*symbol, *entry, i);
-    if (const Status answer = EnterSymbol(std::move(symbol), *entry); answer != kOk) return answer;
+    // The scopes file copies of it; only the deferred globals keep one of their own.
+    C_Symbol symbol;
+    symbol.m_Name = pooled;
+    symbol.m_Type = type;
+    symbol.m_StorageClass = kStorageAbsolute;
+    PlaceSymbol(symbol, *entry, i);
+    if (const Status answer = EnterSymbol(symbol, *entry); answer != kOk) return answer;
   }
   return kOk;
 }
@@ -117,18 +117,21 @@ void C_ElfLoader::PlaceSymbol(C_Symbol& symbol, const elf::Symbol& entry, uint32
 
 // Globals to every top-level scope (family 6: after the last section), locals to the
 // code scopes of their module.
-Status C_ElfLoader::EnterSymbol(std::unique_ptr<C_Symbol> symbol, const elf::Symbol& entry) {
+Status C_ElfLoader::EnterSymbol(const C_Symbol& symbol, const elf::Symbol& entry) {
   const uint8_t binding = entry.Binding();
   if (binding == kBindingGlobal) {
-    if (IsFamily(6))
-      m_DeferredGlobalSymbols.push_back(std::move(symbol));
-    else
-      m_ScopeTable->AddGlobalSymbol(*symbol);
+    if (IsFamily(6)) {
+      auto deferred = std::unique_ptr<C_Symbol>(new (std::nothrow) C_Symbol(symbol));
+      if (deferred == nullptr) return ReportError("new C_Symbol error!");
+      m_DeferredGlobalSymbols.push_back(std::move(deferred));
+    } else {
+      m_ScopeTable->AddGlobalSymbol(symbol);
+    }
     return kOk;
   }
   if (binding != kBindingLocal) return kOk;
   const uint16_t index = entry.sectionIndex;
   if (IsFamily(6) && index < m_SectionKinds.size() && m_SectionKinds[index] == kSectionC)
     return kOk;
-  return AddLocalSymbol(*symbol, entry.other);
+  return AddLocalSymbol(symbol, entry.other);
 }

@@ -265,7 +265,7 @@ TEST(SourcePath, StabFileBesideTheSource) {
 }
 
 // Assembler labels: the no-type symbols of every symbol table, entry 0 aside.
-TEST(CollectLabels, TakesNoTypeSymbolsAfterEntryZero) {
+TEST(LabelIndex, TakesNoTypeSymbolsAfterEntryZero) {
   StringPool names;
   std::vector<SymbolSpec> first = {
       {names.Add("zero"), 0x10, 0, LocalSymbol(), 0, 1},  // entry 0: never a label
@@ -287,7 +287,10 @@ TEST(CollectLabels, TakesNoTypeSymbolsAfterEntryZero) {
   table.data.resize(table.data.size() + 15, 0);  // a partial entry at the end is no entry
   w.Add(table);
   const uint32_t secondStrings = w.AddStrings(".strtab2", names);
-  w.AddSymbolTable(".symtab2", secondStrings, {{names.Add("lab3"), 7, 0, LocalSymbol(), 0, 1}});
+  // A later label of a name already taken does not replace the first.
+  w.AddSymbolTable(".symtab2", secondStrings,
+                   {{names.Add("lab3"), 7, 0, LocalSymbol(), 0, 1},
+                    {names.Add("lab1"), 9, 0, LocalSymbol(), 0, 1}});
   w.At(strtab).data = names.Bytes();
   w.At(secondStrings).data = names.Bytes();
   // Looks like a symbol table, but is program data.
@@ -302,15 +305,11 @@ TEST(CollectLabels, TakesNoTypeSymbolsAfterEntryZero) {
   C_ElfLoader loader;
   ASSERT_EQ(loader.LoadELF(dir.File("prog.ocd"), 0, static_cast<uint32_t>(image.size())),
             C_ElfLoader::kOk);
-  loader.CollectLabels();
-  std::vector<std::pair<std::string, uint32_t>> labels;
-  for (const C_ElfLoader::Label& label : loader.m_Labels)
-    labels.emplace_back(label.name, label.value);
-  EXPECT_EQ(labels, (std::vector<std::pair<std::string, uint32_t>>{
-                        {"lab1", 0x100}, {"lab2", 0x12345}, {"lab3", 7}}));
-
-  // A second collection starts afresh.
-  loader.CollectLabels();
-  EXPECT_EQ(loader.m_Labels.size(), 3u);
+  const LabelValues want = {{"lab1", 0x100}, {"lab2", 0x12345}, {"lab3", 7}};
+  loader.IndexLabels();
+  EXPECT_EQ(loader.m_LabelValues, want);
+  // A second index starts afresh.
+  loader.IndexLabels();
+  EXPECT_EQ(loader.m_LabelValues, want);
 }
 }  // namespace

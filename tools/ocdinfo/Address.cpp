@@ -1,36 +1,42 @@
 #include "Address.h"
 
-#include <cctype>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 namespace {
-std::optional<uint64_t> ParseHex(const std::string& text) {
-  std::string digits = text;
+// Up to 16 hex digits, after an optional "0x"; nothing else.
+std::optional<uint64_t> ParseHex(std::string_view digits) {
   if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
-    digits = digits.substr(2);
+    digits.remove_prefix(2);
   if (digits.empty() || digits.size() > 16) return std::nullopt;
-  for (char c : digits)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-  errno = 0;
-  const unsigned long long value = std::strtoull(digits.c_str(), nullptr, 16);
-  if (errno != 0) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : digits) {
+    uint64_t digit;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<uint64_t>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = static_cast<uint64_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = static_cast<uint64_t>(c - 'A' + 10);
+    else
+      return std::nullopt;
+    value = value << 4 | digit;
+  }
   return value;
 }
 
-std::string Trim(const std::string& text) {
+std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return std::string();
+  if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 }  // namespace
 
 std::optional<TargetAddress> ParseAddress(const std::string& input) {
-  const std::string text = Trim(input);
+  const std::string_view text = Trim(input);
   const std::size_t colon = text.find(':');
-  if (colon != std::string::npos) {
+  if (colon != std::string_view::npos) {
     const auto bank = ParseHex(text.substr(0, colon));
     const auto offset = ParseHex(text.substr(colon + 1));
     if (!bank || !offset || *bank > UINT32_MAX || *offset > UINT32_MAX) return std::nullopt;

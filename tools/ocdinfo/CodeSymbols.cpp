@@ -18,7 +18,8 @@ CodeSymbols::CodeSymbols(const ElfImage& image) {
     const auto table = image.Section(index);
     if (!table || table->type != elf::kSymbolTable) continue;
     const auto entries = image.Contents(*table);
-    if (!entries) continue;
+    const auto strings = image.Contents(table->link);
+    if (!entries || !strings) continue;
     const auto count = static_cast<uint32_t>(entries->size() / elf::kSymbolSize);
     for (uint32_t i = 1; i < count; ++i) {
       const auto symbol = ElfImage::SymbolAt(*entries, i);
@@ -26,7 +27,7 @@ CodeSymbols::CodeSymbols(const ElfImage& image) {
       if (symbol->sectionIndex == elf::kUndefinedSection ||
           symbol->sectionIndex >= kFirstReservedSection)
         continue;
-      const auto name = image.StringAt(table->link, symbol->name);
+      const auto name = strings->CString(symbol->name);
       if (!name || name->empty() || name->substr(0, 2) == ".L") continue;
       bySection[symbol->sectionIndex].push_back(
           {symbol->value, symbol->Binding() == kGlobalBinding, std::string(*name)});
