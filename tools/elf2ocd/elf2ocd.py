@@ -12,10 +12,11 @@ reproduces what the reader relies on:
     are dropped, since a local whose module has no code scope fails the whole table);
   - the DWARF line table (the program built with -g) becomes one line-table section
     (type 25) per code section, with one shared section of file names;
-  - the stabs (the program built with -gstabs) become one stab section per unit with
-    its own string section, every function with exactly one outermost block (see
-    stabs.py). A program built with -gstabs only gets no line-table sections: its lines
-    are the stab line records.
+  - the stabs (the program built with -gstabs) become one stab section per unit, or per
+    unit and bank when a unit's functions lie in several banks, with its own string
+    section, every function with exactly one outermost block (see stabs.py). A program
+    built with -gstabs only gets no line-table sections: its lines are the stab line
+    records.
 The reader takes every address as bank:offset, the bank being the address bits above 16,
 so every section the conversion keeps must lie inside one 64 KiB bank: a program with a
 section that crosses a bank boundary is refused (its link needs a linker script that

@@ -16,9 +16,33 @@ section's own string section. So the records are split into one section per unit
     is the unit's source file, desc the number of records after it, value the size of
     the string section. The reader skips records of type 0.
 
-Addresses are left as they are: function, line and block values stay relative to their
-function's address, and the absolute ones (functions, units, statics) already are the
-addresses of the sections as the converter lays them out.
+Units across banks. The reader files a section's line records under the bank its unit
+starts in and looks them up there by offset alone, so the lines of a unit whose functions
+lie in several banks (compiled with -ffunction-sections, its sections packed into banks)
+would be found in none of the others, and with -ffunction-sections the unit's "SO" records
+mark its empty ".text", not its functions. So a unit becomes one section per bank that
+holds its functions, in the order of the banks:
+
+  - a piece runs from its first function in that bank to the end of its last one there:
+    its named "SO" records take that start, its closing "SO" that end; its functions must
+    lie in the order of their records (the reader takes a section's lines in filing
+    order), else the conversion stops;
+  - a record belongs to the bank of the function before it (the records before the first
+    function to that function's bank); a piece keeps every record of its bank;
+  - of the other banks' records it keeps the file records ("SO", "OPT", "BINCL", "EINCL",
+    "EXCL", "SOL"), so that the current source file changes as in the whole unit, and the
+    type definitions ("t", "T"); every other record whose string defines a type becomes
+    a local outside any function ("NAME:TYPE", an "LSYM" that the reader files nowhere),
+    since a piece's type numbers start afresh while GCC defines a type at its first use,
+    maybe in a function of another bank; the rest is left out;
+  - each piece names the unit's source file in its "SO" records, so the reader's source
+    file table holds that file once per piece (ocdinfo line2addr looks in every file of
+    the name).
+
+A unit without functions stays as it is. Other addresses are left as they are: function,
+line and block values stay relative to their function's address, and the absolute ones
+(functions, statics) already are the addresses of the sections as the converter lays
+them out.
 
 Blocks. The reader takes the first "LBRAC"/"RBRAC" pair of a function as its body: at
 that "LBRAC" it enters the parameters and every local read since the function began
@@ -42,8 +66,12 @@ blocks:
 A function's size is that of its symbol in the ELF symbol table, since -gstabs marks no
 function end. A "FUN" with an empty name (the function end that -gstabs+ writes) is
 dropped: the outermost "RBRAC" has closed the function already. A function shorter than
-8 bytes has no such block end and stops the conversion.
+8 bytes (a jump, a return) gets its block end before its start (size - 8 as a 32-bit
+value): the reader's function still ends at its last byte, and its body holds no
+address. One that starts fewer than 8 - size bytes into its bank stops the conversion:
+its block end would lie in the bank before.
 """
+import string
 import struct
 
 from elftools.elf.elffile import ELFFile
@@ -51,14 +79,22 @@ from string_section import Strings
 
 N_UNDF = 0x00
 N_FUN = 0x24
+N_OPT = 0x3C
 N_RSYM = 0x40
 N_SLINE = 0x44
 N_SO = 0x64
 N_LSYM = 0x80
+N_BINCL = 0x82
+N_SOL = 0x84
 N_PSYM = 0xA0
+N_EINCL = 0xA2
 N_LBRAC = 0xC0
+N_EXCL = 0xC2
 N_RBRAC = 0xE0
+# The records that set the unit's source and included files: every piece keeps them.
+FILE_RECORDS = (N_SO, N_OPT, N_BINCL, N_SOL, N_EINCL, N_EXCL)
 RECORD = struct.Struct("<IBBHI")
+BANK_BITS = 16
 # The reader's function ends 7 bytes after its outermost block's end: its last byte.
 OUTER_BLOCK_END_GAP = 8
 
@@ -153,9 +189,12 @@ def outer_block_start(body):
 
 def enclose(function, body, size):
     """The body of a function (its records after "FUN") with exactly one outermost block."""
-    if size < OUTER_BLOCK_END_GAP:
-        raise ValueError(f"function {function.name()} is {size} bytes, too short for its block")
-    end = size - OUTER_BLOCK_END_GAP
+    offset_in_bank = function.value & ((1 << BANK_BITS) - 1)
+    if offset_in_bank + size < OUTER_BLOCK_END_GAP:
+        raise ValueError(f"function {function.name()} is {size} bytes and starts "
+                         f"{offset_in_bank} bytes into its bank: its block would end in the "
+                         "bank before")
+    end = (size - OUTER_BLOCK_END_GAP) & 0xFFFFFFFF
     blocks = [i for i, r in enumerate(body) if r.type in (N_LBRAC, N_RBRAC)]
     if blocks and gcc_outer_block(body, blocks, size):
         body[blocks[-1]].value = end
@@ -188,6 +227,47 @@ def with_outer_blocks(unit, sizes):
     return out
 
 
+def type_carrier(record):
+    """A local outside any function that defines the types record's string defines;
+    None when it defines none."""
+    name, _, rest = record.string.partition(":")
+    types = rest.lstrip(string.ascii_letters)
+    if not (types[:1].isdigit() or types.startswith("(")) or "=" not in types:
+        return None
+    return Stab(f"{name}:{types}", N_LSYM, 0, 0, 0)
+
+
+def bank_pieces(unit, sizes):
+    """The unit's records as one piece per bank that holds its functions (see above)."""
+    functions = [r for r in unit if r.type == N_FUN]
+    if not functions:
+        return [unit]
+    pieces = []
+    for bank in sorted({f.value >> BANK_BITS for f in functions}):
+        mine = [f for f in functions if f.value >> BANK_BITS == bank]
+        for before, after in zip(mine, mine[1:]):
+            if after.value < before.value:
+                raise ValueError(f"{after.name()} at {after.value:#x} lies before "
+                                 f"{before.name()} at {before.value:#x}, which comes first in "
+                                 "the stabs: the functions of a unit must lie in the order of "
+                                 "its stabs within each bank")
+        start, end = mine[0].value, mine[-1].value + sizes[mine[-1].value][1]
+        piece, home = [], functions[0].value >> BANK_BITS
+        for record in unit:
+            if record.type == N_FUN:
+                home = record.value >> BANK_BITS
+            if record.type == N_SO:
+                piece.append(Stab(record.string, N_SO, record.other, record.desc,
+                                  start if record.string else end))
+            elif (home == bank or record.type in FILE_RECORDS or
+                  record.type == N_LSYM and record.descriptor() in ("t", "T")):
+                piece.append(record)
+            elif (carrier := type_carrier(record)) is not None:
+                piece.append(carrier)
+        pieces.append(piece)
+    return pieces
+
+
 def statement_addresses(units):
     """The address of every line record: its function's address plus its offset."""
     addresses = set()
@@ -205,6 +285,9 @@ def unit_section(unit):
     """The contents of a unit's stab section and of its string section."""
     strings = Strings()
     source = next(r.string for r in unit if r.type == N_SO and not r.string.endswith(("/", "\\")))
+    if len(unit) > 0xFFFF:
+        raise ValueError(f"the stabs of {source} in one bank are {len(unit)} records, more than "
+                         "a stab header counts (65535)")
     header_name = strings.add(source)
     body = b"".join(RECORD.pack(strings.add(r.string), r.type, r.other, r.desc, r.value)
                     for r in unit)
@@ -213,7 +296,7 @@ def unit_section(unit):
 
 
 def stab_units(elf: ELFFile):
-    """[(stab section contents, string section contents)] per unit, and the statement
+    """[(stab section contents, string section contents)] per unit and bank, and the statement
     addresses; ([], set()) when the ELF has no stabs."""
     records = read_stabs(elf)
     if records is None:
@@ -221,7 +304,8 @@ def stab_units(elf: ELFFile):
     units = split_units(records)
     sizes = function_sizes(elf)
     units = [with_outer_blocks(unit, sizes) for unit in units]
-    return [unit_section(unit) for unit in units], statement_addresses(units)
+    pieces = [piece for unit in units for piece in bank_pieces(unit, sizes)]
+    return [unit_section(piece) for piece in pieces], statement_addresses(units)
 
 
 def function_addresses(elf: ELFFile):
