@@ -25,8 +25,6 @@ int32_t ReadCaseType() {
   return ProfileInt(folder + kSettingsFileName, kSettingsSection, kCaseTypeKey, 0);
 }
 
-// A copy of symbol filed in scope; a copy the scope does not take is destroyed.
-
 // An address pair as one number with the same order.
 uint64_t Key(AddressPair address) { return uint64_t{address.bank} << 32 | address.offset; }
 }  // namespace

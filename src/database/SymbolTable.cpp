@@ -29,8 +29,6 @@ C_Symbol* C_SymbolTable::FindByName(const char* name) const {
   return static_cast<C_Symbol*>(Find(&key));
 }
 
-void C_SymbolTable::DeleteSymbol(void* element) { delete static_cast<C_Symbol*>(element); }
-
 void C_SymbolTable::Dump(const C_Symbol& symbol) {
   I_Type* type = symbol.m_Type;
   const char* typeName = type != nullptr && type->GetName() != nullptr ? type->GetName() : "";

@@ -35,8 +35,6 @@ class C_SymbolTable : public C_DyLHashT {
     ForEachElement([&](void* element) { visit(static_cast<C_Symbol*>(element)); });
   }
 
-  // Deleter for tables that own their symbols.
-  static void DeleteSymbol(void* element);
   // Prints name, type and stored address of symbol on the standard output.
   static void Dump(const C_Symbol& symbol);
 };

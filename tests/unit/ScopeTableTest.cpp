@@ -145,13 +145,18 @@ TEST(ScopeTable, AddSymbolFilesIntoTheCurrentScope) {
   EXPECT_EQ(t.table.AddSymbol(NewSymbol("Count", 2)), 0xFFFF);
   C_Symbol duplicate = MakeSymbol("count", 3);
   EXPECT_EQ(t.table.AddSymbol(&duplicate), 1);
-  EXPECT_EQ(function->SymbolCount(), 2u);
+  // The storage of the copy a scope did not take serves the next symbol; the ones filed
+  // keep their values.
+  EXPECT_EQ(t.table.AddSymbol(NewSymbol("later", 4)), 0xFFFF);
+  EXPECT_EQ(function->SymbolCount(), 3u);
   EXPECT_EQ(function->FindOwnSymbol("count")->m_AddressLow, 1u);
+  EXPECT_EQ(function->FindOwnSymbol("Count")->m_AddressLow, 2u);
+  EXPECT_EQ(function->FindOwnSymbol("later")->m_AddressLow, 4u);
   EXPECT_EQ(t.global->FindOwnSymbol("count"), nullptr);
 
   int visited = 0;
   function->ForEachSymbol([&](const C_Symbol*) { ++visited; });
-  EXPECT_EQ(visited, 2);
+  EXPECT_EQ(visited, 3);
 }
 
 TEST(ScopeTable, FindSymbolClimbsToEnclosingScopesAndInnerHidesOuter) {

@@ -116,13 +116,6 @@ TEST(SymbolTable, DeleterReleasesEachFiledSymbolOnce) {
   }
   // The refused duplicate stays its creator's.
   EXPECT_EQ(g_Deletions, 2);
-
-  // The owning deleter: the sanitizer build catches a leak or a second release.
-  C_SymbolTable owning(100, 2, &C_SymbolTable::DeleteSymbol);
-  for (const char* name : {"x", "y", "z"}) {
-    auto* symbol = new C_Symbol(MakeSymbol(name, DBGINFO_SC_ABSOLUTE, 0, 0));
-    ASSERT_EQ(owning.InsertSymbol(symbol), 0xFFFF);
-  }
 }
 
 TEST(SymbolTable, DumpMarksUnsignedTypes) {
