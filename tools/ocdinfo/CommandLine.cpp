@@ -40,7 +40,8 @@ constexpr const char* kCryptFooter =
     "14 password refused, 15 the password to remove is not after the first, 16 not\n"
     "encrypted (or made with other cipher values), 17 the output path is too long.";
 
-// The parts every command is built of.
+// The parts every command is built of. The callbacks it gives the parser refer to the
+// options, never to the grammar, which is gone when the parse runs.
 class Grammar {
  public:
   Grammar(CLI::App& app, Options& options) : m_App(app), m_Options(options) {}
@@ -80,7 +81,9 @@ class Grammar {
                bool required = true) {
     command
         .add_option_function<std::string>(
-            name, [this](const std::string& text) { m_Options.operands.push_back(text); }, what)
+            name,
+            [&options = m_Options](const std::string& text) { options.operands.push_back(text); },
+            what)
         ->required(required)
         ->type_name("");
   }
@@ -93,15 +96,16 @@ class Grammar {
   void At(CLI::App& command) {
     command
         .add_option_function<std::string>(
-            "--at", [this](const std::string& text) { m_Options.at = ParseAddress(text); },
+            "--at",
+            [&options = m_Options](const std::string& text) { options.at = ParseAddress(text); },
             "look names up from the innermost scope at ADDR (default: the first top-level "
             "scope, the one that 0:0 finds, with every global)")
         ->type_name("ADDR")
         ->check(CLI::Validator(
             [](std::string& text) {
-              return ParseAddress(text) ? std::string()
-                                        : "not an address: '" + text +
-                                              "' (0x12000, 12000 or bank:offset)";
+              return ParseAddress(text)
+                         ? std::string()
+                         : "not an address: '" + text + "' (0x12000, 12000 or bank:offset)";
             },
             ""));
   }
@@ -114,10 +118,10 @@ class Grammar {
     command
         .add_option_function<std::string>(
             "--common-range",
-            [this](const std::string& text) {
+            [&options = m_Options](const std::string& text) {
               Options::Range range;
               ParseRange(text, range.begin, range.end);
-              m_Options.commonRange = range;
+              options.commonRange = range;
             },
             "offsets shared by all banks (hex), looked up in bank 0")
         ->type_name("BEGIN-END")
@@ -207,8 +211,8 @@ void Describe(CLI::App& app, Options& o, std::string& demangleStyle, bool& inlin
   map->add_option("--svg", o.svg, "draw it as an SVG picture into OUT (- for stdout)")
       ->type_name("OUT");
 
-  CLI::App* addr2line = g.Command(
-      "addr2line", "the source line (and function) of each address", kAddr2lineFooter);
+  CLI::App* addr2line =
+      g.Command("addr2line", "the source line (and function) of each address", kAddr2lineFooter);
   g.Lookup(*addr2line);
   addr2line->add_flag("-a,--addresses", o.answer.addresses, "write each address first");
   addr2line->add_flag("-f,--functions", o.answer.functions, "write the function's name too");
@@ -242,7 +246,7 @@ void Describe(CLI::App& app, Options& o, std::string& demangleStyle, bool& inlin
   };
   // The operands past the first `required` may be left out.
   const auto operation = [&](const std::string& name, const std::string& what,
-                              const std::vector<std::string>& operands, std::size_t required) {
+                             const std::vector<std::string>& operands, std::size_t required) {
     CLI::App* command = Grammar::Command(*crypt, name, what);
     for (std::size_t i = 0; i < operands.size(); ++i)
       g.Operand(*command, operands[i], "", i < required);
