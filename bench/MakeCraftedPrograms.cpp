@@ -26,8 +26,8 @@ void Write(const std::string& path, const std::vector<std::pair<uint8_t, std::st
   StringPool strings;
   std::vector<StabSpec> records;
   for (std::size_t i = 0; i < stabs.size(); ++i)
-    records.push_back({stabs[i].second.empty() ? 0 : strings.Add(stabs[i].second),
-                       stabs[i].first, 0, 0, values[i]});
+    records.push_back({stabs[i].second.empty() ? 0 : strings.Add(stabs[i].second), stabs[i].first,
+                       0, 0, values[i]});
   const uint32_t table = w.AddStrings(".stabstr", strings);
   w.AddStab(".stab", table, records);
   w.Write(path);
@@ -46,9 +46,8 @@ void WriteWide(const std::string& path) {
 }
 
 void WriteDeep(const std::string& path) {
-  std::vector<std::pair<uint8_t, std::string>> stabs = {{kSo, "deep.c"},
-                                                        {kLsym, "int:t(0,1)=r(0,1);0;255;"},
-                                                        {kFun, "deep:F(0,1)"}};
+  std::vector<std::pair<uint8_t, std::string>> stabs = {
+      {kSo, "deep.c"}, {kLsym, "int:t(0,1)=r(0,1);0;255;"}, {kFun, "deep:F(0,1)"}};
   std::vector<uint32_t> values = {kCode, 0, kCode};
   for (uint32_t i = 0; i < kDepth; ++i) {
     stabs.push_back({kLbrac, ""});

@@ -734,8 +734,9 @@ int Repeat(const char* libraryPath, const char* program, const char* chip, long 
     db->Release();
     if (round == 1) first = PeakMemoryKiB();
   }
-  std::printf("peak memory before loading: %lu KiB, after round 1: %lu KiB, after round %ld: %lu KiB\n",
-              before, first, rounds, PeakMemoryKiB());
+  std::printf(
+      "peak memory before loading: %lu KiB, after round 1: %lu KiB, after round %ld: %lu KiB\n",
+      before, first, rounds, PeakMemoryKiB());
   return library.Close() ? 0 : 1;
 }
 

@@ -118,9 +118,8 @@ void C_DyLHashT::SplitNextBucket() {
 
 C_DyLHashT::Node* C_DyLHashT::NewNode(void* element, uint32_t hash) {
   if (m_NodesLeft == 0) {
-    const uint32_t size = m_NodeBlockSize == 0 ? kFirstNodeBlock
-                          : m_NodeBlockSize < kLargestNodeBlock ? 2 * m_NodeBlockSize
-                                                                : m_NodeBlockSize;
+    const uint32_t size =
+        m_NodeBlockSize == 0 ? kFirstNodeBlock : std::min(2 * m_NodeBlockSize, kLargestNodeBlock);
     // One node more than the block hands out: the link to the block before.
     Node* block = new (std::nothrow) Node[size + 1];
     if (block == nullptr) return nullptr;
