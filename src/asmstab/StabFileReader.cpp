@@ -305,7 +305,7 @@ void C_StabFileReader::BlockEnd(const C_StabLine& record) {
 }
 
 const char* C_StabFileReader::Pool(std::string_view text, const char* failure) {
-  const char* pooled = m_StringTable.AllocString(std::string(text).c_str());
+  const char* pooled = m_StringTable.AllocString(text);
   if (pooled == nullptr && failure != nullptr) ReportMessage(kMsgError, failure);
   return pooled;
 }

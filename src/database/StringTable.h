@@ -5,6 +5,7 @@
 #define DBGINFO_DATABASE_STRINGTABLE_H
 
 #include <cstdint>
+#include <string_view>
 
 #include "memory/MemAlloc.h"
 
@@ -21,8 +22,8 @@ class C_StringTable {
   // size bytes of pool storage (adjacent to the previous allocation of the same
   // block), or null when none can be obtained.
   void* AllocMemory(uint32_t size) { return m_Pool.AllocMemory(size); }
-  // A pooled copy of text with its NUL, or null.
-  char* AllocString(const char* text);
+  // A pooled copy of text with a NUL after it, or null.
+  char* AllocString(std::string_view text);
 
   uint32_t SetBlockSize(uint32_t size) { return m_Pool.SetBlockSize(size); }
   uint32_t SetKeepThreshold(uint32_t bytes) { return m_Pool.SetKeepThreshold(bytes); }

@@ -85,7 +85,7 @@ Status C_ElfLoader::SYMTAB_Handler(ByteView symbols, ByteView strings) {
       ReportMessage(kMsgError, text.c_str());
       continue;
     }
-    const char* pooled = m_StringTable->AllocString(std::string(*name).c_str());
+    const char* pooled = m_StringTable->AllocString(*name);
     if (pooled == nullptr) return ReportError("m_StringTable->AllocMemory error!");
     // The scopes file copies of it; only the deferred globals keep one of their own.
     C_Symbol symbol;

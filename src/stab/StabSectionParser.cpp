@@ -115,8 +115,7 @@ C_StabSectionParser::C_StabSectionParser(C_DBGInfoDB& db, C_TypeParser& typePars
       m_Report(db.m_LoadReport) {}
 
 const char* C_StabSectionParser::PoolFileName(std::string_view name) {
-  const std::string copy(WithoutAppSuffix(name));
-  return m_StringTable.AllocString(copy.c_str());
+  return m_StringTable.AllocString(WithoutAppSuffix(name));
 }
 
 Status C_StabSectionParser::AddStabFile(const char* pooled) {

@@ -66,9 +66,9 @@ Placement PlaceSymbol(char descriptor, uint8_t recordType, uint32_t value, Locat
 const char* C_StabSectionParser::StabSymbolName(const char* string, const char* colon) {
   if (std::strncmp(string, "$e", 2) == 0) return "eh_throw";
   if (std::strncmp(string, "$t", 2) == 0) return "this";
-  const std::string name(string, colon);
+  const std::string_view name(string, static_cast<std::size_t>(colon - string));
   if (name.empty() || name == " ") return " ";
-  return m_StringTable.AllocString(name.c_str());
+  return m_StringTable.AllocString(name);
 }
 
 // Reads ";type" entries while the next character is ";".

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "database/StringTable.h"
@@ -27,9 +28,14 @@ TEST(StringTable, ConsecutiveStringsAreAdjacent) {
   EXPECT_STREQ(second, "de");
   EXPECT_EQ(empty, second + 3);
   EXPECT_STREQ(empty, "");
+  // A piece of a longer text gets a NUL of its own.
+  const std::string_view line = "name:type";
+  char* piece = pool.AllocString(line.substr(0, 4));
+  EXPECT_EQ(piece, empty + 1);
+  EXPECT_STREQ(piece, "name");
   // Fresh storage is zero.
   auto* raw = static_cast<uint8_t*>(pool.AllocMemory(100));
-  EXPECT_EQ(raw, reinterpret_cast<uint8_t*>(empty + 1));
+  EXPECT_EQ(raw, reinterpret_cast<uint8_t*>(piece + 5));
   EXPECT_TRUE(AllZero(raw, 100));
 }
 
