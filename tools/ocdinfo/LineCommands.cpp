@@ -158,14 +158,14 @@ int RunAddr2line(const Options& options) {
 }
 
 int RunLine2addr(const Options& options) {
-  const std::string& spec = options.operands.at(0);
-  const std::size_t colon = spec.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == spec.size())
-    return UsageError("line2addr takes SOURCE:LINE, not '" + spec + "'");
-  const std::string source = spec.substr(0, colon);
+  const std::string& location = options.operands.at(0);
+  const std::size_t colon = location.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == location.size())
+    return UsageError("line2addr takes SOURCE:LINE, not '" + location + "'");
+  const std::string source = location.substr(0, colon);
   char* end = nullptr;
-  const unsigned long line = std::strtoul(spec.c_str() + colon + 1, &end, 10);
-  if (*end != '\0' || line > UINT32_MAX) return UsageError("not a line number: " + spec);
+  const unsigned long line = std::strtoul(location.c_str() + colon + 1, &end, 10);
+  if (*end != '\0' || line > UINT32_MAX) return UsageError("not a line number: " + location);
 
   Database db = LoadForLookup(options);
   if (!db) return kExitLoadFailed;
