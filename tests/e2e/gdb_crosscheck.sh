@@ -23,6 +23,7 @@
 # other difference, and any listed one that does not occur, fails the test.
 # Usage: gdb_crosscheck.sh OCDINFO FIXTURE (without extension)
 set -eu
+. "$(dirname "$0")/listed_differences.sh"
 ocdinfo=$1 fixture=$2
 name=$(basename "$fixture")
 work=$(mktemp -d)
@@ -311,16 +312,8 @@ while IFS= read -r what; do
 done < "$work/ptype-queries" >> "$work/ocdinfo"
 LC_ALL=C sort -o "$work/ocdinfo" "$work/ocdinfo"
 
-{
-  LC_ALL=C comm -23 "$work/gdb" "$work/ocdinfo" | sed 's/^/-/'
-  LC_ALL=C comm -13 "$work/gdb" "$work/ocdinfo" | sed 's/^/+/'
-} | LC_ALL=C sort > "$work/differences"
-expected_differences | awk -F' [|] ' -v fixture="$name" '$1 == fixture { print $2 }' |
-  LC_ALL=C sort > "$work/expected"
-if ! diff -u "$work/expected" "$work/differences" > "$work/diff"; then
-  cat "$work/diff" >&2
-  echo "ocdinfo and gdb differ on $name other than listed: a line \"+X\" above is a" \
-    "difference not listed, \"-X\" a listed one that did not occur" >&2
+expected_differences | awk -F' [|] ' -v fixture="$name" '$1 == fixture { print $2 }' \
+  > "$work/expected"
+differ_only_as_listed "$work/gdb" "$work/ocdinfo" "$work/expected" "ocdinfo and gdb on $name" ||
   exit 1
-fi
 echo "$(wc -l < "$work/gdb") gdb answers compared, $(wc -l < "$work/expected") listed differences"

@@ -26,6 +26,7 @@
 #        host_scope_check.sh --record OCDINFO CHIP OCD BLOCKS
 #            prints the host's items, sorted
 set -eu
+. "$(dirname "$0")/listed_differences.sh"
 record=0
 if [ "$1" = --record ]; then record=1; shift; fi
 ocdinfo=$1 chip=$2 ocd=$3 blocks=$4 recording=${5:-}
@@ -297,17 +298,9 @@ if [ -n "$recording" ]; then
 fi
 
 LC_ALL=C sort -o "$work/gdb" "$work/gdb"
-{
-  LC_ALL=C comm -23 "$work/gdb" "$work/host" | sed 's/^/-/'
-  LC_ALL=C comm -13 "$work/gdb" "$work/host" | sed 's/^/+/'
-} | LC_ALL=C sort > "$work/differences"
-expected_differences | awk -F' [|] ' -v fixture="$name" '$1 == fixture { print $2 }' |
-  LC_ALL=C sort > "$work/expected"
-if ! diff -u "$work/expected" "$work/differences" > "$work/diff"; then
-  cat "$work/diff" >&2
-  echo "the host's view of $name ($chip) and gdb's differ other than listed: a line" \
-    "\"+X\" above is a difference not listed, \"-X\" a listed one that did not occur" >&2
-  exit 1
-fi
+expected_differences | awk -F' [|] ' -v fixture="$name" '$1 == fixture { print $2 }' \
+  > "$work/expected"
+differ_only_as_listed "$work/gdb" "$work/host" "$work/expected" \
+  "the host's view of $name ($chip) and gdb's" || exit 1
 echo "$(wc -l < "$work/gdb") names gdb resolves compared, $(wc -l < "$work/expected")" \
   "listed differences"
