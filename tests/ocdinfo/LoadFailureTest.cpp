@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "InformationFileWriter.h"
 #include "LoadFailure.h"
 #include "OcdWriter.h"
 #include "Session.h"
@@ -15,19 +16,7 @@
 namespace {
 using namespace ocdtest;
 
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-// A chip information file (the layout of every family but 4) naming program.
-std::string InformationFile(const std::string& program) {
-  std::vector<uint8_t> bytes(256, 0xA5);
-  Put32(bytes, 2);
-  Put32(bytes, 300);
-  Put32(bytes, static_cast<uint32_t>(program.size()));
-  bytes.resize(300, 0xA5);
-  bytes.insert(bytes.end(), program.begin(), program.end());
-  bytes.push_back(0);
+std::string Text(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -54,8 +43,8 @@ class LoadFailureTest : public ::testing::Test {
     WriteTextFile(dir.File("short.ocd"), "\x7F" "ELF0123");
     WriteTextFile(dir.File("zero.bin"), std::string(300, '\0'));
     WriteTextFile(dir.File("tiny.inf"), "0123456789");
-    WriteTextFile(dir.File("names-good.inf"), InformationFile(dir.File("good")));
-    WriteTextFile(dir.File("names-missing.inf"), InformationFile(dir.File("gone.elf")));
+    WriteTextFile(dir.File("names-good.inf"), Text(Bytes(Info(dir.File("good")))));
+    WriteTextFile(dir.File("names-missing.inf"), Text(Bytes(Info(dir.File("gone.elf")))));
   }
 
   ScratchDir dir;
