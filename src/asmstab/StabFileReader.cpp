@@ -1,7 +1,6 @@
 #include "asmstab/StabFileReader.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "database/DBGInfoDB.h"
 #include "platform/platform.h"
@@ -89,11 +88,16 @@ uint32_t C_StabFileReader::LoadStabFiles(const std::string& objectPath) {
 }
 
 void C_StabFileReader::ParseStabFile(const std::string& path) {
-  // A file that cannot be read has no lines.
-  std::ifstream in(path, std::ios::binary);
-  const std::string text =
-      in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
-         : std::string();
+  // A file that cannot be read has no lines; one read in one step, not a character at a
+  // time.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (!text.empty()) {
+    in.seekg(0);
+    in.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
   ParseStabLines(path, SplitLines(text));
 }
 
