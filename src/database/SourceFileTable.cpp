@@ -4,7 +4,6 @@
 
 #include "util/Ascii.h"
 
-
 C_SourceFileTable::C_SourceFileTable() : m_Names{nullptr} {}
 
 uint32_t C_SourceFileTable::GetFileName(uint32_t index, const char** path) {
@@ -16,11 +15,31 @@ uint32_t C_SourceFileTable::GetFileName(uint32_t index, const char** path) {
   return DBGINFO_FOUND;
 }
 
+std::size_t C_SourceFileTable::FoldedHash::operator()(std::string_view path) const {
+  // FNV-1a over the folded bytes.
+  uint64_t hash = 14695981039346656037u;
+  for (const char c : path) {
+    hash ^= static_cast<unsigned char>(AsciiToLower(c));
+    hash *= 1099511628211u;
+  }
+  return static_cast<std::size_t>(hash);
+}
+
+bool C_SourceFileTable::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+  return EqualsIgnoringAsciiCase(a, b);
+}
+
+std::optional<uint32_t> C_SourceFileTable::FindFile(std::string_view path) const {
+  const auto found = m_FirstIndexByPath.find(path);
+  if (found == m_FirstIndexByPath.end()) return std::nullopt;
+  return found->second;
+}
+
 uint32_t C_SourceFileTable::GetFileIndex(const char* path, uint32_t* index) {
   if (path == nullptr) return DBGINFO_NOT_FOUND;
-  const auto found = m_FirstIndexByFoldedPath.find(AsciiLowerCase(path));
-  if (found == m_FirstIndexByFoldedPath.end()) return DBGINFO_NOT_FOUND;
-  if (index != nullptr) *index = found->second;
+  const auto found = FindFile(path);
+  if (!found) return DBGINFO_NOT_FOUND;
+  if (index != nullptr) *index = *found;
   return DBGINFO_FOUND;
 }
 
@@ -30,7 +49,7 @@ uint32_t C_SourceFileTable::AddFile(const char* path) {
   const auto index = static_cast<uint32_t>(GetCount());
   m_Names.back() = path;
   m_Names.push_back(nullptr);
-  m_FirstIndexByFoldedPath.try_emplace(AsciiLowerCase(path), index);
+  m_FirstIndexByPath.try_emplace(path, index);
   return index;
 }
 

@@ -4,7 +4,8 @@
 #define DBGINFO_DATABASE_SOURCEFILETABLE_H
 
 #include <cstdint>
-#include <string>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +20,11 @@ class C_SourceFileTable : public I_SourceFileTable {
   const char* const* GetFileList() override;
   virtual ~C_SourceFileTable() = default;
 
-  // Appends path (not copied) and answers its index. No duplicate check.
+  // Appends path (not copied: it must live as long as the table) and answers its
+  // index. No duplicate check.
   uint32_t AddFile(const char* path);
+  // The first index of path, compared with ASCII letters folded, as GetFileIndex.
+  std::optional<uint32_t> FindFile(std::string_view path) const;
   int32_t GetCount() const { return static_cast<int32_t>(m_Names.size()) - 1; }
   void Dump() const;
 
@@ -28,9 +32,16 @@ class C_SourceFileTable : public I_SourceFileTable {
   // The paths in index order followed by a null pointer, so that the host can take
   // the sequence as it is.
   std::vector<const char*> m_Names;
-  // First index of each path with its ASCII letters folded to lower case: answers
+  // Hash and equality of paths with their ASCII letters folded to lower case.
+  struct FoldedHash {
+    std::size_t operator()(std::string_view path) const;
+  };
+  struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  // First index of each path (the stored paths themselves are the keys): answers
   // GetFileIndex as the scan in index order would, without scanning.
-  std::unordered_map<std::string, uint32_t> m_FirstIndexByFoldedPath;
+  std::unordered_map<std::string_view, uint32_t, FoldedHash, FoldedEqual> m_FirstIndexByPath;
 };
 
 #endif

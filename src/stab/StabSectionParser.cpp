@@ -373,15 +373,15 @@ Status C_StabSectionParser::StabParameter(const StabRecord& r, const char* text)
 Status C_StabSectionParser::StabIncludedFile(const StabRecord& r, std::string_view text) {
   StabParserState& s = m_State;
   if (text.empty() || IsDirectory(text)) return Status::kOk;
-  const char* pooled = PoolFileName(text);
-  if (pooled == nullptr) return Status::kFail;
   // An include's begin keeps the including file for its end to restore.
   if (r.type == kIncludeBegin) s.includes.push_back(s.currentFile);
-  uint32_t index = 0;
-  if (m_SourceFileTable.GetFileIndex(pooled, &index) == DBGINFO_FOUND) {
-    s.currentFile = index;
-  } else if (const Status answer = AddStabFile(pooled); answer != Status::kOk) {
-    return answer;
+  // A name met before is not pooled again.
+  if (const auto index = m_SourceFileTable.FindFile(WithoutAppSuffix(text))) {
+    s.currentFile = *index;
+  } else {
+    const char* pooled = PoolFileName(text);
+    if (pooled == nullptr) return Status::kFail;
+    if (const Status answer = AddStabFile(pooled); answer != Status::kOk) return answer;
   }
   if (s.function != nullptr) s.function->m_FileIndex = s.currentFile;
   return Status::kOk;
