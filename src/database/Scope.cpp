@@ -18,6 +18,13 @@ C_Symbol* FindInChain(C_Scope* from, const char* name) {
 }
 }  // namespace
 
+C_Scope::C_Scope(AddressPair begin, AddressPair end, uint16_t fileIndex, C_SymbolArena& arena)
+    : m_Begin(begin),
+      m_End(end),
+      m_FileIndex(fileIndex),
+      m_Arena(arena),
+      m_Symbols(kSymbolTableSize, kSymbolLoadFactor, nullptr, &arena.Storage()) {}
+
 I_Symbol* C_Scope::FindSymbol(const char* name) {
   if (name == nullptr) return nullptr;
   // The exact name through the whole chain first: an outer exact match wins over an

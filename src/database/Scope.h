@@ -28,8 +28,7 @@ class C_SymbolArena;
 class C_Scope : public I_Scope {
  public:
   // The scope's symbols are copies in arena, which outlives it.
-  C_Scope(AddressPair begin, AddressPair end, uint16_t fileIndex, C_SymbolArena& arena)
-      : m_Begin(begin), m_End(end), m_FileIndex(fileIndex), m_Arena(arena) {}
+  C_Scope(AddressPair begin, AddressPair end, uint16_t fileIndex, C_SymbolArena& arena);
   C_Scope(const C_Scope&) = delete;
   C_Scope& operator=(const C_Scope&) = delete;
 
@@ -67,8 +66,9 @@ class C_Scope : public I_Scope {
   static constexpr uint16_t kSymbolLoadFactor = 2;
 
   C_SymbolArena& m_Arena;
-  // Its symbols lie in the arena: the table holds them without owning them.
-  C_SymbolTable m_Symbols{kSymbolTableSize, kSymbolLoadFactor, nullptr};
+  // Its symbols, buckets and chains lie in the arena: the table holds them without
+  // owning them.
+  C_SymbolTable m_Symbols;
   std::size_t m_SymbolCount = 0;  // the hash table keeps no count
 };
 

@@ -1,14 +1,11 @@
-// Storage for the symbols of every scope of a database: blocks of symbols that live as
-// long as the scope table and go with it in one step, instead of a heap block per
-// symbol freed one by one.
+// Storage for the symbols of every scope of a database, and for the scopes' symbol
+// tables: it lives as long as the scope table and goes with it in one step, instead of
+// a heap block per symbol freed one by one.
 #ifndef DBGINFO_DATABASE_SYMBOLARENA_H
 #define DBGINFO_DATABASE_SYMBOLARENA_H
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "database/Symbol.h"
+#include "memory/BlockArena.h"
 
 class C_SymbolArena {
  public:
@@ -16,12 +13,11 @@ class C_SymbolArena {
   C_Symbol* Copy(const C_Symbol& symbol);
   // Gives back the storage of symbol, which must be the last copy made.
   void Unmake(const C_Symbol* symbol);
+  // The storage itself, for the tables that hold the copies.
+  C_BlockArena& Storage() { return m_Storage; }
 
  private:
-  static constexpr uint32_t kBlockSize = 1024;
-
-  std::vector<std::unique_ptr<C_Symbol[]>> m_Blocks;
-  uint32_t m_UsedInLast = kBlockSize;
+  C_BlockArena m_Storage;
 };
 
 #endif

@@ -9,8 +9,9 @@
 
 class C_SymbolTable : public C_DyLHashT {
  public:
-  C_SymbolTable(uint32_t initialSize, uint16_t loadFactor, Deleter deleter)
-      : C_DyLHashT(initialSize, loadFactor, deleter) {}
+  C_SymbolTable(uint32_t initialSize, uint16_t loadFactor, Deleter deleter,
+                C_BlockArena* storage = nullptr)
+      : C_DyLHashT(initialSize, loadFactor, deleter, storage) {}
 
   // ElfHash of the name, characters signed.
   uint32_t Hash(const void* element) const override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "memory/BlockArena.h"
 #include "memory/HashGrowth.h"
 
 namespace {
@@ -15,8 +16,9 @@ uint32_t PowerOfTwoAtLeast(uint32_t n) {
 
 }  // namespace
 
-C_DyLHashT::C_DyLHashT(uint32_t initialSize, uint16_t loadFactor, Deleter deleter)
-    : m_LoadFactor(loadFactor == 0 ? 1 : loadFactor), m_Deleter(deleter) {
+C_DyLHashT::C_DyLHashT(uint32_t initialSize, uint16_t loadFactor, Deleter deleter,
+                       C_BlockArena* storage)
+    : m_LoadFactor(loadFactor == 0 ? 1 : loadFactor), m_Deleter(deleter), m_Storage(storage) {
   if (initialSize == 0) initialSize = 1;
   if (initialSize > kMaxBuckets) initialSize = kMaxBuckets;
   m_InitialSegments =
@@ -29,9 +31,9 @@ bool C_DyLHashT::AllocateBuckets() {
   m_Directory.reset(new (std::nothrow) Segment*[m_InitialSegments]());
   if (m_Directory == nullptr) return false;
   for (uint32_t s = 0; s < m_InitialSegments; ++s) {
-    m_Directory[s] = new (std::nothrow) Segment;
+    m_Directory[s] = NewSegment();
     if (m_Directory[s] == nullptr) {
-      for (uint32_t t = 0; t < s; ++t) delete m_Directory[t];
+      for (uint32_t t = 0; t < s; ++t) FreeSegment(m_Directory[t]);
       m_Directory.reset();
       return false;  // no buckets
     }
@@ -48,7 +50,8 @@ bool C_DyLHashT::AllocateBuckets() {
 
 C_DyLHashT::~C_DyLHashT() {
   if (m_Deleter != nullptr) ForEachElement(m_Deleter);
-  for (uint32_t s = 0; s < m_SegmentsAllocated; ++s) delete m_Directory[s];
+  if (m_Storage != nullptr) return;  // the segments and nodes go with the storage
+  for (uint32_t s = 0; s < m_SegmentsAllocated; ++s) FreeSegment(m_Directory[s]);
   while (m_NodeBlocks != nullptr) {
     Node* block = m_NodeBlocks;
     m_NodeBlocks = block->next;
@@ -69,9 +72,9 @@ bool C_DyLHashT::GrowDirectory() {
   std::unique_ptr<Segment*[]> directory(new (std::nothrow) Segment*[to]());
   if (directory == nullptr) return false;
   for (uint32_t s = from; s < to; ++s) {
-    directory[s] = new (std::nothrow) Segment;
+    directory[s] = NewSegment();
     if (directory[s] == nullptr) {
-      for (uint32_t t = from; t < s; ++t) delete directory[t];
+      for (uint32_t t = from; t < s; ++t) FreeSegment(directory[t]);
       return false;
     }
   }
@@ -116,12 +119,28 @@ void C_DyLHashT::SplitNextBucket() {
   m_SplitNext = 0;
 }
 
+C_DyLHashT::Segment* C_DyLHashT::NewSegment() {
+  if (m_Storage == nullptr) return new (std::nothrow) Segment;
+  void* run = m_Storage->Allocate(sizeof(Segment));
+  return run != nullptr ? new (run) Segment : nullptr;
+}
+
+// A segment from the storage stays there (it is not handed out again).
+void C_DyLHashT::FreeSegment(Segment* segment) {
+  if (m_Storage == nullptr) delete segment;
+}
+
 C_DyLHashT::Node* C_DyLHashT::NewNode(void* element, uint32_t hash) {
   if (m_NodesLeft == 0) {
     const uint32_t size =
         m_NodeBlockSize == 0 ? kFirstNodeBlock : std::min(2 * m_NodeBlockSize, kLargestNodeBlock);
     // One node more than the block hands out: the link to the block before.
-    Node* block = new (std::nothrow) Node[size + 1];
+    Node* block = nullptr;
+    if (m_Storage == nullptr) {
+      block = new (std::nothrow) Node[size + 1];
+    } else if (void* run = m_Storage->Allocate(sizeof(Node) * (size + 1))) {
+      block = new (run) Node[size + 1];
+    }
     if (block == nullptr) return nullptr;
     block->next = m_NodeBlocks;
     m_NodeBlocks = block;

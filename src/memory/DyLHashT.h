@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+class C_BlockArena;
+
 class C_DyLHashT {
  public:
   using Deleter = void (*)(void* element);
@@ -27,7 +29,10 @@ class C_DyLHashT {
   // initialSize is raised to a whole number of segments (100 gives 256 buckets);
   // loadFactor 0 counts as 1. The buckets are made by the first insertion; when they
   // cannot be allocated, that insertion is refused and the table finds nothing.
-  C_DyLHashT(uint32_t initialSize, uint16_t loadFactor, Deleter deleter);
+  // With storage, the segments and chain nodes come from it and go with it, not with
+  // the table; storage must outlive the table.
+  C_DyLHashT(uint32_t initialSize, uint16_t loadFactor, Deleter deleter,
+             C_BlockArena* storage = nullptr);
   C_DyLHashT(const C_DyLHashT&) = delete;
   C_DyLHashT& operator=(const C_DyLHashT&) = delete;
 
@@ -79,6 +84,8 @@ class C_DyLHashT {
   bool GrowDirectory();
   void SplitNextBucket();
   Node* NewNode(void* element, uint32_t hash);
+  Segment* NewSegment();
+  void FreeSegment(Segment* segment);
 
   // As many entries as segments are allocated; it doubles with them.
   std::unique_ptr<Segment*[]> m_Directory;
@@ -99,6 +106,7 @@ class C_DyLHashT {
   uint32_t m_Threshold = 0;
   uint16_t m_LoadFactor;
   Deleter m_Deleter;
+  C_BlockArena* m_Storage;
 };
 
 #endif

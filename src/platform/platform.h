@@ -74,6 +74,9 @@ struct AnonymousMapping {
 };
 bool MapAnonymous(std::size_t size, AnonymousMapping& mapping);
 void UnmapAnonymous(AnonymousMapping& mapping);
+// Asks the system to back a large mapping with large pages (fewer page faults when it
+// is first written); a hint that changes nothing where the system does not offer them.
+void PreferLargePages(AnonymousMapping& mapping);
 
 // Converts an 8-bit path to the wide form the companion library takes.
 std::wstring WidenPath(const std::string& path);

@@ -187,6 +187,14 @@ void UnmapAnonymous(AnonymousMapping& mapping) {
   mapping = AnonymousMapping{};
 }
 
+void PreferLargePages(AnonymousMapping& mapping) {
+#ifdef MADV_HUGEPAGE
+  if (mapping.view != nullptr) madvise(mapping.view, mapping.size, MADV_HUGEPAGE);
+#else
+  (void)mapping;
+#endif
+}
+
 std::wstring WidenPath(const std::string& path) {
   std::mbstate_t state{};
   const char* source = path.c_str();

@@ -236,6 +236,10 @@ void UnmapAnonymous(AnonymousMapping& mapping) {
   mapping = AnonymousMapping{};
 }
 
+// Large pages need a privilege that a debugger's process does not hold: the mapping
+// stays as it is.
+void PreferLargePages(AnonymousMapping&) {}
+
 std::wstring WidenPath(const std::string& path) {
   if (path.empty()) return std::wstring();
   const int size = static_cast<int>(path.size());

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "memory/BlockArena.h"
 #include "memory/DyLHashT.h"
 #include "memory/ElfHash.h"
 #include "memory/Lookup2Hash.h"
@@ -35,6 +36,10 @@ class KeyTable : public Base {
   explicit KeyTable(uint32_t initialSize, uint16_t loadFactor,
                     typename Base::Deleter deleter = nullptr, uint32_t (*hash)(uint32_t) = Identity)
       : Base(initialSize, loadFactor, deleter), m_hash(hash) {}
+  // A table whose buckets and chains lie in storage.
+  KeyTable(uint32_t initialSize, uint16_t loadFactor, uint32_t (*hash)(uint32_t),
+           C_BlockArena& storage)
+      : Base(initialSize, loadFactor, nullptr, &storage), m_hash(hash) {}
 
   uint32_t Hash(const void* element) const override {
     return m_hash(static_cast<const Item*>(element)->key);
@@ -185,6 +190,24 @@ TEST(DyLHashT, SplitMovesElementsInChainOrderToTheNewBucket) {
   expected.insert(expected.end(), {256, 768, 1280, 257});
   EXPECT_EQ(table.Keys(), expected);
   for (const Item& item : items.All()) EXPECT_EQ(table.FindKey(item.key), &item) << item.key;
+}
+
+// Buckets and chains in a block arena: the same answers, order and limit as on the heap.
+TEST(DyLHashT, TableInStorageAnswersAsOneOnTheHeap) {
+  for (auto hash : {Identity, Scrambled}) {
+    C_BlockArena storage;
+    Items items;
+    DyLTable heap(1, 1, nullptr, hash);
+    DyLTable stored(1, 1, hash, storage);
+    // Past the last bucket (65536 at load factor 1), so both end refusing.
+    for (uint32_t key = 0; key < 140000; ++key) {
+      Item* item = items.Make(key % 100000);
+      ASSERT_EQ(Low16(stored.Insert(item)), Low16(heap.Insert(item))) << key;
+    }
+    EXPECT_EQ(Low16(stored.Insert(items.Make(200000))), 0u);
+    EXPECT_EQ(stored.Keys(), heap.Keys());
+    for (uint32_t key = 0; key < 100000; key += 997) EXPECT_EQ(stored.FindKey(key), heap.FindKey(key));
+  }
 }
 
 TEST(DyLHashT, RefusesOnceAllBucketsAreInUseAndTheThresholdIsPassed) {
