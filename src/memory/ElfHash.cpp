@@ -6,9 +6,9 @@ uint32_t ElfHash(const char* name) {
   for (; *name != '\0'; ++name) {
     const auto c = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*name)));
     h = (h << 4) + c;
-    const uint32_t g = h & 0xF0000000u;
-    if (g != 0) h ^= g >> 24;
-    h &= ~g;
+    // The top four bits are folded into bits 4..7 and cleared (nothing when they are 0).
+    h ^= (h >> 24) & 0xF0u;
+    h &= 0x0FFFFFFFu;
   }
   return h;
 }

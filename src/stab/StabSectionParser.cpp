@@ -137,6 +137,7 @@ Status C_StabSectionParser::PROGBITS_Stab_Handler(ByteView records, ByteView str
   char* const buffer = static_cast<char*>(scratch.GetBuffer());
 
   m_State.currentLine = 0;
+  m_FileIndexByText.clear();
   m_TypeParser.StartSection();
   (void)m_TypeParser.InitialTypeTable();  // its failure shows in the types it leaves unbound
   m_State.firstUnit = true;
@@ -376,13 +377,16 @@ Status C_StabSectionParser::StabIncludedFile(const StabRecord& r, std::string_vi
   // An include's begin keeps the including file for its end to restore.
   if (r.type == kIncludeBegin) s.includes.push_back(s.currentFile);
   // A name met before is not pooled again.
-  if (const auto index = m_SourceFileTable.FindFile(WithoutAppSuffix(text))) {
+  if (const auto seen = m_FileIndexByText.find(text); seen != m_FileIndexByText.end()) {
+    s.currentFile = seen->second;
+  } else if (const auto index = m_SourceFileTable.FindFile(WithoutAppSuffix(text))) {
     s.currentFile = *index;
   } else {
     const char* pooled = PoolFileName(text);
     if (pooled == nullptr) return Status::kFail;
     if (const Status answer = AddStabFile(pooled); answer != Status::kOk) return answer;
   }
+  m_FileIndexByText.try_emplace(text, s.currentFile);
   if (s.function != nullptr) s.function->m_FileIndex = s.currentFile;
   return Status::kOk;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 
 #include "stab/StabParserState.h"
 #include "util/ByteView.h"
@@ -90,6 +91,10 @@ class C_StabSectionParser {
   uint64_t m_RecordIndex = 0;
 
   StabParserState m_State;
+  // The file index of each included-file name met in the section being read (views
+  // into its strings): a name comes back in many records, and matching it in the
+  // source file table folds every letter.
+  std::unordered_map<std::string_view, uint32_t> m_FileIndexByText;
   std::unique_ptr<C_Symbol> m_pLastSymbol;
   SymbolList m_DeferredStabSymbols;
 };
