@@ -4,7 +4,15 @@
 
 void C_Section::Append(LineRecord* record) {
   m_Records.push_back(record);
-  m_Lines.insert(record->line);
+  if (m_LinesIndexed) m_Lines.insert(record->line);
+}
+
+bool C_Section::HasLine(uint32_t line) {
+  if (!m_LinesIndexed) {
+    for (const LineRecord* record : m_Records) m_Lines.insert(record->line);
+    m_LinesIndexed = true;
+  }
+  return m_Lines.count(line) != 0;
 }
 
 const LineRecord* C_Section::Find(uint32_t offset) const {

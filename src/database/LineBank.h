@@ -16,7 +16,7 @@ class C_Section {
   virtual ~C_Section() = default;
 
   void Append(LineRecord* record);
-  bool HasLine(uint32_t line) const { return m_Lines.count(line) != 0; }
+  bool HasLine(uint32_t line);
   // The record covering offset (binary search over the records), or null.
   const LineRecord* Find(uint32_t offset) const;
 
@@ -25,8 +25,10 @@ class C_Section {
   std::vector<LineRecord*> m_Records;
 
  private:
-  // Line numbers filed here, so that a first-only insertion does not scan the section.
+  // Line numbers filed here, so that a first-only insertion does not scan the section;
+  // made by the first question (most sections are never asked) and kept from then on.
   std::unordered_set<uint32_t> m_Lines;
+  bool m_LinesIndexed = false;
 };
 
 class C_Bank {
