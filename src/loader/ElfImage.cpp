@@ -6,6 +6,7 @@
 
 void ElfImage::Clear() {
   std::vector<uint8_t>().swap(m_Storage);
+  m_Buffer.Release();
   m_View = ByteView();
   m_AddressByHeader.clear();
 }
@@ -14,6 +15,12 @@ void ElfImage::Own(std::vector<uint8_t> bytes) {
   Clear();
   m_Storage = std::move(bytes);
   m_View = ByteView(m_Storage.data(), m_Storage.size());
+}
+
+void ElfImage::Own(C_ByteBuffer bytes) {
+  Clear();
+  m_Buffer = std::move(bytes);
+  m_View = ByteView(m_Buffer.Data(), m_Buffer.Size());
 }
 
 void ElfImage::Attach(ByteView bytes) {

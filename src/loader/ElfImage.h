@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "memory/ByteBuffer.h"
 #include "util/ByteView.h"
 
 namespace elf {
@@ -62,6 +63,7 @@ class ElfImage {
   void Clear();
   // Takes the bytes read from a file.
   void Own(std::vector<uint8_t> bytes);
+  void Own(C_ByteBuffer bytes);
   // Views bytes that outlive the load.
   void Attach(ByteView bytes);
   ByteView View() const { return m_View; }
@@ -97,6 +99,7 @@ class ElfImage {
 
  private:
   std::vector<uint8_t> m_Storage;
+  C_ByteBuffer m_Buffer;
   ByteView m_View;
   std::map<uint64_t, uint32_t> m_AddressByHeader;  // keyed by the header's offset
 };

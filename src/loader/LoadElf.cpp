@@ -2,10 +2,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
-#include <vector>
 
 #include "loader/ElfLoader.h"
+#include "memory/ByteBuffer.h"
 #include "util/MessageReporter.h"
 
 namespace {
@@ -24,20 +23,17 @@ Status C_ElfLoader::LoadELF(const std::string& path, int32_t startOffset, uint32
   ReleaseImage();
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (file == nullptr) return fail(kMsgOpenFile, path.c_str());
-  // The one allocation the format reports (message 2) rather than letting it throw.
-  std::vector<uint8_t> bytes;
-  try {
-    bytes.resize(size);
-  } catch (const std::bad_alloc&) {
-    return fail(kMsgNoText);
-  }
+  // The one allocation the format reports (message 2). Not zero-filled: the read
+  // below fills it or the load fails.
+  C_ByteBuffer bytes;
+  if (!bytes.Allocate(size)) return fail(kMsgNoText);
   if (std::fseek(file.get(), startOffset, SEEK_SET) != 0) return fail(kMsgSeekError);
   uint8_t magic[sizeof elf::kMagic] = {};
   if (std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic ||
       std::memcmp(magic, elf::kMagic, sizeof magic) != 0)
     return fail(kMsgError, "No debug information");
   if (std::fseek(file.get(), startOffset, SEEK_SET) != 0) return fail(kMsgSeekError);
-  if (std::fread(bytes.data(), 1, size, file.get()) != size)
+  if (std::fread(bytes.Data(), 1, size, file.get()) != size)
     return fail(kMsgReadError, "ELFDataPool");
   m_Image.Own(std::move(bytes));
   return AcceptImage();

@@ -1,10 +1,7 @@
 #include "memory/BlockArena.h"
 
 #include <new>
-
-C_BlockArena::~C_BlockArena() {
-  for (platform::AnonymousMapping& region : m_Regions) platform::UnmapAnonymous(region);
-}
+#include <utility>
 
 bool C_BlockArena::AddRegion(std::size_t atLeast) {
   std::size_t size = m_NextRegionSize;
@@ -17,12 +14,11 @@ bool C_BlockArena::AddRegion(std::size_t atLeast) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  platform::AnonymousMapping region;
-  if (!platform::MapAnonymous(size, region)) return false;
-  if (size >= kLargePageRegion) platform::PreferLargePages(region);
-  m_Regions.push_back(region);
-  m_Next = static_cast<uint8_t*>(region.view);
+  C_ByteBuffer region;
+  if (!region.Allocate(size)) return false;
+  m_Next = region.Data();
   m_Left = size;
+  m_Regions.push_back(std::move(region));
   if (m_NextRegionSize < kLargestRegion) m_NextRegionSize *= 2;
   return true;
 }

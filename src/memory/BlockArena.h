@@ -1,7 +1,7 @@
 // Storage that lives exactly as long as its owner and goes back in one step: runs
-// carved in order from regions of anonymous memory. Regions double in size up to a
-// bound; the large ones ask for large pages, so that filling them takes few page
-// faults. Nothing is constructed or destroyed here: the users place their objects.
+// carved in order from regions that double in size up to a bound (byte buffers: the
+// large ones ask for large pages, so that filling them takes few page faults). Nothing
+// is constructed or destroyed here: the users place their objects.
 #ifndef DBGINFO_MEMORY_BLOCKARENA_H
 #define DBGINFO_MEMORY_BLOCKARENA_H
 
@@ -9,20 +9,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "memory/ByteBuffer.h"
 
 class C_BlockArena {
  public:
   static constexpr std::size_t kAlignment = 16;
-  static constexpr std::size_t kFirstRegion = 64 * 1024;
+  // Regions of this size on are blocks of their own in every heap the library runs
+  // with (not carved from a shared arena): given back whole, they leave no holes.
+  static constexpr std::size_t kFirstRegion = 512 * 1024;
   static constexpr std::size_t kLargestRegion = 4 * 1024 * 1024;
-  // Regions from this size on ask for large pages.
-  static constexpr std::size_t kLargePageRegion = 2 * 1024 * 1024;
 
   C_BlockArena() = default;
   C_BlockArena(const C_BlockArena&) = delete;
   C_BlockArena& operator=(const C_BlockArena&) = delete;
-  ~C_BlockArena();
 
   // bytes of storage aligned to kAlignment, or null when no memory is left.
   void* Allocate(std::size_t bytes);
@@ -35,7 +34,7 @@ class C_BlockArena {
   }
   bool AddRegion(std::size_t atLeast);
 
-  std::vector<platform::AnonymousMapping> m_Regions;
+  std::vector<C_ByteBuffer> m_Regions;
   uint8_t* m_Next = nullptr;
   std::size_t m_Left = 0;
   std::size_t m_NextRegionSize = kFirstRegion;

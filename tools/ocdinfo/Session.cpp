@@ -9,6 +9,7 @@
 #include "dbginfo/dbginfo.h"
 #include "loader/ChipFamily.h"
 #include "loader/InformationFile.h"
+#include "memory/ByteBuffer.h"
 #include "util/Ascii.h"
 #include "util/FilePath.h"
 #include "util/MessageReporter.h"
@@ -48,9 +49,10 @@ bool ReadObjectFile(const std::string& path, const std::string& chip, ElfImage& 
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  C_ByteBuffer bytes;
+  if (!bytes.Allocate(static_cast<std::size_t>(size))) return false;
   in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+  if (!in.read(reinterpret_cast<char*>(bytes.Data()), size)) return false;
   image.Own(std::move(bytes));
   return image.View().size() >= elf::kHeaderSize && image.SectionTableFits();
 }
