@@ -716,15 +716,18 @@ unsigned long PeakMemoryKiB() {
 }
 
 // Loads and releases the program rounds times, as a host does all day: the peak memory
-// before the first load, after the first round and after the last. A leak grows the last
-// figure by a share of what one load takes (the second minus the first) every round.
+// before the first load, after the first round, half way and after the last. A leak
+// grows the peak by a share of what one load takes (after round 1 minus before) every
+// round, so the second half of the rounds raises it as much as the first; an allocator
+// that settles raises it early and then no more.
 int Repeat(const char* libraryPath, const char* program, const char* chip, long rounds) {
   Library library(libraryPath);
   if (!library.IsLoaded()) return 2;
   const auto load = library.Entry<PFN_LoadDBGInfoDB>("LoadDBGInfoDB");
   if (load == nullptr || rounds < 1) return 2;
+  const long half = (rounds + 1) / 2;
   const unsigned long before = PeakMemoryKiB();
-  unsigned long first = 0;
+  unsigned long first = 0, middle = 0;
   for (long round = 1; round <= rounds; ++round) {
     I_DBGInfoDB* db = nullptr;
     if (load(program, chip, &db) != DBGINFO_S_OK || db == nullptr) {
@@ -733,10 +736,12 @@ int Repeat(const char* libraryPath, const char* program, const char* chip, long 
     }
     db->Release();
     if (round == 1) first = PeakMemoryKiB();
+    if (round == half) middle = PeakMemoryKiB();
   }
   std::printf(
-      "peak memory before loading: %lu KiB, after round 1: %lu KiB, after round %ld: %lu KiB\n",
-      before, first, rounds, PeakMemoryKiB());
+      "peak memory before loading: %lu KiB, after round 1: %lu KiB, after round %ld: %lu KiB, "
+      "after round %ld: %lu KiB\n",
+      before, first, half, middle, rounds, PeakMemoryKiB());
   return library.Close() ? 0 : 1;
 }
 

@@ -113,18 +113,20 @@ if ! grep -qx 'ERROR : Input file not exist!' "$work/actual.txt"; then
   fail "no load error from the string resources"
 fi
 
-# A host loads and releases all day: fifty rounds through the DLL must not raise the
-# peak working set above what the first round reached by more than a quarter of what one
-# load takes (the heap may settle a page or two later; a leak of even a small share of
-# each load adds up over the rounds).
+# A host loads and releases all day: over fifty rounds through the DLL, the last 25 must
+# not raise the peak working set by more than a quarter of what one load takes. A leak
+# of a share of each load raises it round after round, the second half as much as the
+# first; Wine's heap settles within the first rounds, by up to a few dozen pages that
+# differ from run to run, and then stays.
 soak=$(timeout -k 10 300 wine "$host" --repeat 50 "$dll_w" "$soak_fixture_w" 2>"$work/soak-stderr.txt" |
   tr -d '\r') || fail "dbginfo_host.exe --repeat exited with an error"
 echo "$soak"
 before=$(echo "$soak" | sed -n 's/.*before loading: \([0-9]*\) KiB.*/\1/p')
 first=$(echo "$soak" | sed -n 's/.*round 1: \([0-9]*\) KiB.*/\1/p')
+middle=$(echo "$soak" | sed -n 's/.*round 25: \([0-9]*\) KiB.*/\1/p')
 last=$(echo "$soak" | sed -n 's/.*round 50: \([0-9]*\) KiB.*/\1/p')
-if [ -z "$before" ] || [ -z "$first" ] || [ -z "$last" ] ||
-  [ $((4 * (last - first))) -gt $((first - before)) ]; then
+if [ -z "$before" ] || [ -z "$first" ] || [ -z "$middle" ] || [ -z "$last" ] ||
+  [ $((4 * (last - middle))) -gt $((first - before)) ]; then
   fail "the peak working set grew over repeated loads: $soak"
 fi
 
