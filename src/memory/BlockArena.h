@@ -14,8 +14,9 @@
 class C_BlockArena {
  public:
   static constexpr std::size_t kAlignment = 16;
-  // Regions of this size on are blocks of their own in every heap the library runs
-  // with (not carved from a shared arena): given back whole, they leave no holes.
+  // Large enough for a Windows heap to serve each region as a block of its own and give
+  // it back to the system when it is freed: smaller regions left holes among the heap's
+  // small blocks that raised the peak memory of a host loading again and again.
   static constexpr std::size_t kFirstRegion = 512 * 1024;
   static constexpr std::size_t kLargestRegion = 4 * 1024 * 1024;
 
