@@ -20,10 +20,29 @@ Database LoadForLookup(const Options& options) {
   return db;
 }
 
+// The object file's code symbols, for addresses that no stab function holds. The file
+// is read together with the database; its symbol tables are sorted out only when an
+// answer first needs them (most programs never do).
+class FallbackSymbols {
+ public:
+  explicit FallbackSymbols(const Options& options)
+      : m_Readable(ReadObjectFile(options.file, options.chip, m_Image)) {}
+
+  const char* NameAt(uint32_t address) {
+    if (!m_Readable) return nullptr;
+    if (!m_Symbols) m_Symbols.emplace(m_Image);
+    return m_Symbols->NameAt(address);
+  }
+
+ private:
+  ElfImage m_Image;
+  bool m_Readable;
+  std::optional<CodeSymbols> m_Symbols;
+};
+
 // The function of an address: the stab function that holds it, else the code symbol
 // closest at or below it in its section; null when there is neither.
-const char* FunctionName(C_DBGInfoDB& db, const CodeSymbols* symbols,
-                         const TargetAddress& address) {
+const char* FunctionName(C_DBGInfoDB& db, FallbackSymbols* symbols, const TargetAddress& address) {
   I_FunctionEntry* function = nullptr;
   db.m_FunctionTable.FindByAddress(address.bank, address.offset, &function);
   if (function != nullptr && function->GetName() != nullptr) return function->GetName();
@@ -40,7 +59,7 @@ const char* BaseName(const char* path) {
 
 // One answer of addr2line, in the GNU layout or as a JSON object: the place of address,
 // or "??:0" when input is no address. symbols is null when the answer names no function.
-void PrintAnswer(C_DBGInfoDB& db, const CodeSymbols* symbols, const std::string& input,
+void PrintAnswer(C_DBGInfoDB& db, FallbackSymbols* symbols, const std::string& input,
                  const std::optional<TargetAddress>& address, const AnswerStyle& style) {
   uint32_t file = 0, line = 0;
   const bool found = address && db.m_SourceLineTable.GetLineByAddress(
@@ -123,11 +142,8 @@ int RunAddr2line(const Options& options) {
 
   const AnswerStyle& style = options.answer;
   // Without the object file's symbol tables only the stab functions name code.
-  std::optional<CodeSymbols> symbols;
-  if (style.functions || style.json) {
-    ElfImage image;
-    if (ReadObjectFile(options.file, options.chip, image)) symbols.emplace(image);
-  }
+  std::optional<FallbackSymbols> symbols;
+  if (style.functions || style.json) symbols.emplace(options);
   // As GNU addr2line, every input gets an answer and the status stays 0.
   auto answer = [&](const std::string& input) {
     const auto address = ParseAddress(input);
