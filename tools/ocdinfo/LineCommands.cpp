@@ -60,7 +60,8 @@ const char* BaseName(const char* path) {
 // One answer of addr2line, in the GNU layout or as a JSON object: the place of address,
 // or "??:0" when input is no address. symbols is null when the answer names no function.
 void PrintAnswer(C_DBGInfoDB& db, FallbackSymbols* symbols, const std::string& input,
-                 const std::optional<TargetAddress>& address, const AnswerStyle& style) {
+                 const std::optional<TargetAddress>& address, const AnswerStyle& style,
+                 std::string& text) {
   uint32_t file = 0, line = 0;
   const bool found = address && db.m_SourceLineTable.GetLineByAddress(
                                     address->bank, address->offset, &file, &line, nullptr,
@@ -83,12 +84,13 @@ void PrintAnswer(C_DBGInfoDB& db, FallbackSymbols* symbols, const std::string& i
     answer["file"] = found ? Json(fileName) : Json(nullptr);
     answer["line"] = line;
     // Paths and names are bytes of the object file, not necessarily UTF-8.
-    const std::string text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::printf("%s\n", text.c_str());
     return;
   }
-  // Assembled by hand and written at once: this runs for every address of a session.
-  std::string text;
+  // Assembled by hand in text (the caller's, kept from one answer to the next) and
+  // written at once: this runs for every address of a session.
+  text.clear();
   if (style.addresses) {
     text += address ? FormatAddress(*address) : "??";
     text += style.pretty ? ": " : "\n";
@@ -145,10 +147,11 @@ int RunAddr2line(const Options& options) {
   std::optional<FallbackSymbols> symbols;
   if (style.functions || style.json) symbols.emplace(options);
   // As GNU addr2line, every input gets an answer and the status stays 0.
+  std::string text;
   auto answer = [&](const std::string& input) {
     const auto address = ParseAddress(input);
     if (!address) std::fprintf(stderr, "ocdinfo: not an address: '%s'\n", input.c_str());
-    PrintAnswer(*db, symbols ? &*symbols : nullptr, input, address, style);
+    PrintAnswer(*db, symbols ? &*symbols : nullptr, input, address, style, text);
   };
   if (!options.operands.empty()) {
     for (const std::string& input : options.operands) answer(input);
