@@ -7,6 +7,7 @@
 #ifndef DBGINFO_LOADER_ELFLOADER_H
 #define DBGINFO_LOADER_ELFLOADER_H
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -128,6 +129,9 @@ class C_ElfLoader {
   uint32_t m_DefaultMemSpace = 0xFFFFFFFF;
   std::vector<uint32_t> m_SectionKinds;
   std::map<uint32_t, std::vector<C_Scope*>> m_ModuleMap;
+  // The module map's entries by module number (a symbol's module is one byte), set up
+  // by each symbol table pass: one step per symbol instead of a search.
+  std::array<const std::vector<C_Scope*>*, 256> m_ScopesOfModule{};
   SymbolList m_DeferredGlobalSymbols;
   std::vector<uint32_t> m_CSectionList;
   std::vector<SymbolTableDescriptor> m_SymbolTableDescriptors;

@@ -47,17 +47,17 @@ uint32_t C_ElfLoader::SymbolMemSpace(uint16_t sectionIndex, uint32_t addressLow)
 }
 
 Status C_ElfLoader::AddLocalSymbol(const C_Symbol& symbol, uint8_t module) {
-  const auto entry = m_ModuleMap.find(module);
-  if (entry == m_ModuleMap.end()) {
+  const std::vector<C_Scope*>* const scopes = m_ScopesOfModule[module];
+  if (scopes == nullptr) {
     // Family 6 gives scopes only to some sections: a local elsewhere is not entered.
     if (IsFamily(6)) return kOk;
     return ReportError("Insert local symbol error!");
   }
-  const std::vector<C_Scope*>& scopes = entry->second;
   const uint32_t hash = C_SymbolTable::HashOf(symbol.m_Name);
-  for (std::size_t j = 0; j < scopes.size(); ++j) {
-    const uint16_t status = scopes[j] != nullptr ? scopes[j]->InsertCopy(symbol, hash)
-                                                 : C_DyLHashT::kInsertRefused;
+  for (std::size_t j = 0; j < scopes->size(); ++j) {
+    C_Scope* const scope = (*scopes)[j];
+    const uint16_t status =
+        scope != nullptr ? scope->InsertCopy(symbol, hash) : C_DyLHashT::kInsertRefused;
     if (status == C_DyLHashT::kInsertRefused) {
       ReportMessage(kMsgError, "Insert local symbol error!");
       WriteMessageLine("i = %d\n", static_cast<int>(j));
@@ -74,6 +74,9 @@ Status C_ElfLoader::SYMTAB_Handler(ByteView symbols, ByteView strings) {
                              std::to_string(partial) + " bytes, ignored";
     ReportMessage(kMsgError, text.c_str());
   }
+  m_ScopesOfModule.fill(nullptr);
+  for (const auto& [module, scopes] : m_ModuleMap)
+    if (module < m_ScopesOfModule.size()) m_ScopesOfModule[module] = &scopes;
   const uint64_t entries = symbols.size() / elf::kSymbolSize;
   for (uint32_t i = 1; i < entries; ++i) {
     const auto entry = ElfImage::SymbolAt(symbols, i);
