@@ -1,5 +1,6 @@
 #include "Address.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
@@ -11,18 +12,9 @@ std::optional<uint64_t> ParseHex(std::string_view digits) {
     digits.remove_prefix(2);
   if (digits.empty() || digits.size() > 16) return std::nullopt;
   uint64_t value = 0;
-  for (const char c : digits) {
-    uint64_t digit;
-    if (c >= '0' && c <= '9')
-      digit = static_cast<uint64_t>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      digit = static_cast<uint64_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      digit = static_cast<uint64_t>(c - 'A' + 10);
-    else
-      return std::nullopt;
-    value = value << 4 | digit;
-  }
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value, 16);
+  if (error != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 
