@@ -6,7 +6,7 @@
 
 void ElfImage::Clear() {
   std::vector<uint8_t>().swap(m_Storage);
-  m_Buffer.Release();
+  m_Buffer.Free();
   m_View = ByteView();
   m_AddressByHeader.clear();
 }
@@ -17,10 +17,12 @@ void ElfImage::Own(std::vector<uint8_t> bytes) {
   m_View = ByteView(m_Storage.data(), m_Storage.size());
 }
 
-void ElfImage::Own(C_ByteBuffer bytes) {
+uint8_t* ElfImage::Reserve(uint32_t size) {
   Clear();
-  m_Buffer = std::move(bytes);
-  m_View = ByteView(m_Buffer.Data(), m_Buffer.Size());
+  if (m_Buffer.Alloc(size, 0) == 0) return nullptr;
+  auto* bytes = static_cast<uint8_t*>(m_Buffer.GetBuffer());
+  m_View = ByteView(bytes, size);
+  return bytes;
 }
 
 void ElfImage::Attach(ByteView bytes) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "memory/ByteBuffer.h"
+#include "memory/HeapMem.h"
 #include "util/ByteView.h"
 
 namespace elf {
@@ -63,7 +63,9 @@ class ElfImage {
   void Clear();
   // Takes the bytes read from a file.
   void Own(std::vector<uint8_t> bytes);
-  void Own(C_ByteBuffer bytes);
+  // A block of size bytes that the image views, for the caller to fill (not zero-filled
+  // first); null, and no image, when there is no memory for it.
+  uint8_t* Reserve(uint32_t size);
   // Views bytes that outlive the load.
   void Attach(ByteView bytes);
   ByteView View() const { return m_View; }
@@ -99,7 +101,7 @@ class ElfImage {
 
  private:
   std::vector<uint8_t> m_Storage;
-  C_ByteBuffer m_Buffer;
+  C_AdaptiveHeapMem m_Buffer;
   ByteView m_View;
   std::map<uint64_t, uint32_t> m_AddressByHeader;  // keyed by the header's offset
 };

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "loader/ElfLoader.h"
-#include "memory/ByteBuffer.h"
 #include "util/MessageReporter.h"
 
 namespace {
@@ -25,16 +24,14 @@ Status C_ElfLoader::LoadELF(const std::string& path, int32_t startOffset, uint32
   if (file == nullptr) return fail(kMsgOpenFile, path.c_str());
   // The one allocation the format reports (message 2). Not zero-filled: the read
   // below fills it or the load fails.
-  C_ByteBuffer bytes;
-  if (!bytes.Allocate(size)) return fail(kMsgNoText);
+  uint8_t* const bytes = m_Image.Reserve(size);
+  if (bytes == nullptr) return fail(kMsgNoText);
   if (std::fseek(file.get(), startOffset, SEEK_SET) != 0) return fail(kMsgSeekError);
   uint8_t magic[sizeof elf::kMagic] = {};
   if (std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic ||
       std::memcmp(magic, elf::kMagic, sizeof magic) != 0)
     return fail(kMsgError, "No debug information");
   if (std::fseek(file.get(), startOffset, SEEK_SET) != 0) return fail(kMsgSeekError);
-  if (std::fread(bytes.Data(), 1, size, file.get()) != size)
-    return fail(kMsgReadError, "ELFDataPool");
-  m_Image.Own(std::move(bytes));
+  if (std::fread(bytes, 1, size, file.get()) != size) return fail(kMsgReadError, "ELFDataPool");
   return AcceptImage();
 }

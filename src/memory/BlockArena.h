@@ -1,15 +1,16 @@
 // Storage that lives exactly as long as its owner and goes back in one step: runs
-// carved in order from regions that double in size up to a bound (byte buffers: the
-// large ones ask for large pages, so that filling them takes few page faults). Nothing
-// is constructed or destroyed here: the users place their objects.
+// carved in order from regions that double in size up to a bound (adaptive holders: the
+// large ones are mappings that ask for large pages). Nothing is constructed or
+// destroyed here: the users place their objects.
 #ifndef DBGINFO_MEMORY_BLOCKARENA_H
 #define DBGINFO_MEMORY_BLOCKARENA_H
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "memory/ByteBuffer.h"
+#include "memory/HeapMem.h"
 
 class C_BlockArena {
  public:
@@ -35,7 +36,7 @@ class C_BlockArena {
   }
   bool AddRegion(std::size_t atLeast);
 
-  std::vector<C_ByteBuffer> m_Regions;
+  std::vector<std::unique_ptr<C_AdaptiveHeapMem>> m_Regions;
   uint8_t* m_Next = nullptr;
   std::size_t m_Left = 0;
   std::size_t m_NextRegionSize = kFirstRegion;

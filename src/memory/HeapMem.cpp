@@ -45,6 +45,7 @@ uint32_t C_BulkHeapMem::Alloc(uint32_t size, uint32_t align) {
     Free();
     return 0;
   }
+  if (*bytes >= kLargePageSize) platform::PreferLargePages(m_Mapping);
   m_pStart = AlignedStart(static_cast<uint8_t*>(m_Mapping.view), align);
   m_Size = size;
   return 1;

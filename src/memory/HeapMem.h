@@ -4,6 +4,7 @@
 #ifndef DBGINFO_MEMORY_HEAPMEM_H
 #define DBGINFO_MEMORY_HEAPMEM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -50,8 +51,12 @@ class C_MidHeapMem final : public I_HeapMem {
 };
 
 // A block of anonymous read-write memory, mapped from the paging file on Windows.
+// Blocks of kLargePageSize bytes and more ask for large pages, so that filling them
+// takes a few page faults instead of one per small page.
 class C_BulkHeapMem final : public I_HeapMem {
  public:
+  static constexpr std::size_t kLargePageSize = 0x200000;
+
   C_BulkHeapMem() = default;
   C_BulkHeapMem(const C_BulkHeapMem&) = delete;
   C_BulkHeapMem& operator=(const C_BulkHeapMem&) = delete;

@@ -9,7 +9,6 @@
 #include "dbginfo/dbginfo.h"
 #include "loader/ChipFamily.h"
 #include "loader/InformationFile.h"
-#include "memory/ByteBuffer.h"
 #include "util/Ascii.h"
 #include "util/FilePath.h"
 #include "util/MessageReporter.h"
@@ -48,12 +47,14 @@ bool ReadObjectFile(const std::string& path, const std::string& chip, ElfImage& 
   std::ifstream in(FilePath::WithExtension(objectPath, ".ocd"), std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  C_ByteBuffer bytes;
-  if (!bytes.Allocate(static_cast<std::size_t>(size))) return false;
+  if (size < 0 || size > UINT32_MAX) return false;
+  uint8_t* const bytes = image.Reserve(static_cast<uint32_t>(size));
+  if (bytes == nullptr) return false;
   in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.Data()), size)) return false;
-  image.Own(std::move(bytes));
+  if (!in.read(reinterpret_cast<char*>(bytes), size)) {
+    image.Clear();
+    return false;
+  }
   return image.View().size() >= elf::kHeaderSize && image.SectionTableFits();
 }
 
