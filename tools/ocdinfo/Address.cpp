@@ -18,14 +18,16 @@ std::optional<uint64_t> ParseHex(std::string_view digits) {
   return value;
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
 }
 }  // namespace
 
-std::optional<TargetAddress> ParseAddress(const std::string& input) {
+std::optional<TargetAddress> ParseAddress(std::string_view input) {
   const std::string_view text = Trim(input);
   const std::size_t colon = text.find(':');
   if (colon != std::string_view::npos) {

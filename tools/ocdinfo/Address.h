@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct TargetAddress {
   uint32_t bank = 0;
@@ -12,7 +13,7 @@ struct TargetAddress {
 };
 
 // "0x12000" or "12000" (hex, split into bank and offset) or "bank:offset" (hex each).
-std::optional<TargetAddress> ParseAddress(const std::string& text);
+std::optional<TargetAddress> ParseAddress(std::string_view text);
 // "0x00012000" when the pair fits 32 bits, else "bank:offset".
 std::string FormatAddress(const TargetAddress& address);
 // "1:2000": bank and offset in hex.

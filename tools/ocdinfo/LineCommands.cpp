@@ -1,9 +1,11 @@
 // ocdinfo files, lines, addr2line and line2addr: source files and lines.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -57,11 +59,12 @@ const char* BaseName(const char* path) {
   return path;
 }
 
-// One answer of addr2line, in the GNU layout or as a JSON object: the place of address,
-// or "??:0" when input is no address. symbols is null when the answer names no function.
-void PrintAnswer(C_DBGInfoDB& db, FallbackSymbols* symbols, const std::string& input,
-                 const std::optional<TargetAddress>& address, const AnswerStyle& style,
-                 std::string& text) {
+// One answer of addr2line, in the GNU layout or as a JSON object, added to out: the place
+// of address, or "??:0" when input is no address. symbols is null when the answer names
+// no function.
+void AddAnswer(C_DBGInfoDB& db, FallbackSymbols* symbols, std::string_view input,
+               const std::optional<TargetAddress>& address, const AnswerStyle& style,
+               std::string& out) {
   uint32_t file = 0, line = 0;
   const bool found = address && db.m_SourceLineTable.GetLineByAddress(
                                     address->bank, address->offset, &file, &line, nullptr,
@@ -76,7 +79,7 @@ void PrintAnswer(C_DBGInfoDB& db, FallbackSymbols* symbols, const std::string& i
   if (style.json) {
     using Json = nlohmann::ordered_json;
     Json answer;
-    answer["input"] = input;
+    answer["input"] = std::string(input);
     answer["address"] = address ? Json(FormatAddress(*address)) : Json(nullptr);
     answer["bank"] = address ? Json(address->bank) : Json(nullptr);
     answer["offset"] = address ? Json(address->offset) : Json(nullptr);
@@ -84,27 +87,34 @@ void PrintAnswer(C_DBGInfoDB& db, FallbackSymbols* symbols, const std::string& i
     answer["file"] = found ? Json(fileName) : Json(nullptr);
     answer["line"] = line;
     // Paths and names are bytes of the object file, not necessarily UTF-8.
-    text = answer.dump(-1, ' ', false, Json::error_handler_t::replace);
-    std::printf("%s\n", text.c_str());
+    out += answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += '\n';
     return;
   }
-  // Assembled by hand in text (the caller's, kept from one answer to the next) and
-  // written at once: this runs for every address of a session.
-  text.clear();
+  // Assembled by hand: this runs for every address of a session.
   if (style.addresses) {
-    text += address ? FormatAddress(*address) : "??";
-    text += style.pretty ? ": " : "\n";
+    out += address ? FormatAddress(*address) : "??";
+    out += style.pretty ? ": " : "\n";
   }
   if (style.functions) {
-    text += function != nullptr ? function : "??";
-    text += style.pretty ? " at " : "\n";
+    out += function != nullptr ? function : "??";
+    out += style.pretty ? " at " : "\n";
   }
-  text += fileName;
-  text += ':';
+  out += fileName;
+  out += ':';
   char digits[16];
-  text.append(digits, std::to_chars(digits, digits + sizeof digits, line).ptr);
-  text += '\n';
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, line).ptr);
+  out += '\n';
+}
+
+void WriteOut(std::string& out) {
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  out.clear();
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
 }
 }  // namespace
 
@@ -147,32 +157,56 @@ int RunAddr2line(const Options& options) {
   std::optional<FallbackSymbols> symbols;
   if (style.functions || style.json) symbols.emplace(options);
   // As GNU addr2line, every input gets an answer and the status stays 0.
-  std::string text;
-  auto answer = [&](const std::string& input) {
+  std::string out;
+  auto answer = [&](std::string_view input) {
     const auto address = ParseAddress(input);
-    if (!address) std::fprintf(stderr, "ocdinfo: not an address: '%s'\n", input.c_str());
-    PrintAnswer(*db, symbols ? &*symbols : nullptr, input, address, style, text);
+    if (!address)
+      std::fprintf(stderr, "ocdinfo: not an address: '%.*s'\n", static_cast<int>(input.size()),
+                   input.data());
+    AddAnswer(*db, symbols ? &*symbols : nullptr, input, address, style, out);
   };
   if (!options.operands.empty()) {
     for (const std::string& input : options.operands) answer(input);
+    WriteOut(out);
     return kExitOk;
   }
-  // Answers are written with stdio; the C++ input stream needs no sync with it.
+  // Addresses, separated by blanks or line ends, are taken from what standard input has
+  // buffered, block by block. A program that drives the tool as a coprocess waits for
+  // each answer before it sends the next address: the answers are written whenever the
+  // input has nothing more buffered, before the tool waits for it. A batch on stdin gets
+  // its answers in large blocks.
   std::ios::sync_with_stdio(false);
-  constexpr const char* kBlanks = " \t\r\v\f";
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    // Several addresses may share a line, separated by blanks.
-    for (std::size_t begin = line.find_first_not_of(kBlanks); begin != std::string::npos;) {
-      const std::size_t end = line.find_first_of(kBlanks, begin);
-      answer(line.substr(begin, end - begin));
-      begin = line.find_first_not_of(kBlanks, end);
+  std::streambuf& in = *std::cin.rdbuf();
+  constexpr std::size_t kLargeOutput = 64 * 1024;
+  std::string pending;  // an address whose end has not been read yet
+  std::vector<char> block(64 * 1024);
+  for (;;) {
+    std::streamsize available = in.in_avail();
+    if (available <= 0) {
+      WriteOut(out);
+      if (in.sgetc() == std::char_traits<char>::eof()) break;  // waits for input
+      available = std::max<std::streamsize>(in.in_avail(), 1);
     }
-    // A program that drives the tool as a coprocess waits for each answer before it
-    // sends the next address; a batch on stdin has the next lines buffered already and
-    // gets its answers in large blocks.
-    if (std::cin.rdbuf()->in_avail() <= 0) std::fflush(stdout);
+    const auto count = static_cast<std::size_t>(
+        in.sgetn(block.data(), std::min<std::streamsize>(available, block.size())));
+    if (count == 0) break;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!IsBlank(block[i])) continue;
+      if (!pending.empty()) {
+        pending.append(block.data() + begin, i - begin);
+        answer(pending);
+        pending.clear();
+      } else if (i > begin) {
+        answer(std::string_view(block.data() + begin, i - begin));
+      }
+      begin = i + 1;
+    }
+    pending.append(block.data() + begin, count - begin);
+    if (out.size() >= kLargeOutput) WriteOut(out);
   }
+  if (!pending.empty()) answer(pending);
+  WriteOut(out);
   return kExitOk;
 }
 
