@@ -90,15 +90,15 @@ std::optional<std::string_view> ElfImage::SectionName(const elf::SectionHeader& 
 }
 
 std::optional<elf::Symbol> ElfImage::SymbolAt(ByteView table, uint32_t index) {
-  ByteCursor c(table, elf::kSymbolSize * uint64_t{index});
+  const auto r = table.Record<elf::kSymbolSize>(elf::kSymbolSize * uint64_t{index});
+  if (!r) return std::nullopt;
   elf::Symbol s;
-  s.name = c.U32();
-  s.value = c.U32();
-  s.size = c.U32();
-  s.info = c.U8();
-  s.other = c.U8();
-  s.sectionIndex = c.U16();
-  if (!c.Ok()) return std::nullopt;
+  s.name = r->Field<uint32_t, 0>();
+  s.value = r->Field<uint32_t, 4>();
+  s.size = r->Field<uint32_t, 8>();
+  s.info = r->Field<uint8_t, 12>();
+  s.other = r->Field<uint8_t, 13>();
+  s.sectionIndex = r->Field<uint16_t, 14>();
   return s;
 }
 

@@ -107,7 +107,7 @@ void C_ElfLoader::PlaceSymbol(C_Symbol& symbol, const elf::Symbol& entry, uint32
     symbol.m_AddressLow = entry.value;
   } else if (IsSpecialSection(index)) {
     symbol.m_AddressLow = 0;
-  } else if (index >= m_Image.SectionCount()) {
+  } else if (index >= m_SectionOffsets.size()) {  // one entry per section header
     // The address stays unset: the low half is 0 like that of an undefined symbol.
     ReportMessage(kMsgErrorNumber, "symbol st_shndx out of range in symbol : ",
                   static_cast<int>(i));

@@ -18,7 +18,6 @@
 #include "database/TypeTable.h"
 #include "memory/HeapMem.h"
 #include "stab/TypeParser.h"
-#include "util/ByteCursor.h"
 #include "util/MessageReporter.h"
 
 namespace {
@@ -45,13 +44,14 @@ enum StabType : uint8_t {
 
 // Record index of a walk bounded by the number of whole records.
 StabRecord RecordAt(ByteView records, uint64_t index) {
-  ByteCursor c(records, index * kRecordSize);
+  const auto bytes = records.Record<kRecordSize>(index * kRecordSize);
+  if (!bytes) return StabRecord{};
   StabRecord r;
-  r.string = c.U32();
-  r.type = c.U8();
-  c.Skip(1);  // "other" is not used
-  r.desc = c.U16();
-  r.value = c.U32();
+  r.string = bytes->Field<uint32_t, 0>();
+  r.type = bytes->Field<uint8_t, 4>();
+  // byte 5, "other", is not used
+  r.desc = bytes->Field<uint16_t, 6>();
+  r.value = bytes->Field<uint32_t, 8>();
   return r;
 }
 
@@ -377,16 +377,22 @@ Status C_StabSectionParser::StabIncludedFile(const StabRecord& r, std::string_vi
   // An include's begin keeps the including file for its end to restore.
   if (r.type == kIncludeBegin) s.includes.push_back(s.currentFile);
   // A name met before is not pooled again.
-  if (const auto seen = m_FileIndexByText.find(text); seen != m_FileIndexByText.end()) {
-    s.currentFile = seen->second;
-  } else if (const auto index = m_SourceFileTable.FindFile(WithoutAppSuffix(text))) {
-    s.currentFile = *index;
+  const auto [seen, isNew] = m_FileIndexByText.try_emplace(text, 0);
+  if (isNew) {
+    if (const auto index = m_SourceFileTable.FindFile(WithoutAppSuffix(text))) {
+      s.currentFile = *index;
+    } else {
+      const char* pooled = PoolFileName(text);
+      const Status answer = pooled != nullptr ? AddStabFile(pooled) : Status::kFail;
+      if (answer != Status::kOk) {
+        m_FileIndexByText.erase(seen);
+        return answer;
+      }
+    }
+    seen->second = s.currentFile;
   } else {
-    const char* pooled = PoolFileName(text);
-    if (pooled == nullptr) return Status::kFail;
-    if (const Status answer = AddStabFile(pooled); answer != Status::kOk) return answer;
+    s.currentFile = seen->second;
   }
-  m_FileIndexByText.try_emplace(text, s.currentFile);
   if (s.function != nullptr) s.function->m_FileIndex = s.currentFile;
   return Status::kOk;
 }

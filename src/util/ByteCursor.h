@@ -4,10 +4,8 @@
 #ifndef DBGINFO_UTIL_BYTECURSOR_H
 #define DBGINFO_UTIL_BYTECURSOR_H
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "util/ByteView.h"
 
@@ -32,26 +30,15 @@ class ByteCursor {
   uint64_t Offset() const { return m_Offset; }
 
  private:
-  // Little-endian whatever the host's byte order; a copy, so alignment does not matter.
   template <typename T>
   T Take() {
     if (m_Failed || !m_View.Contains(m_Offset, sizeof(T))) {
       m_Failed = true;
       return 0;
     }
-    T value;
-    std::memcpy(&value, m_View.data() + m_Offset, sizeof(T));
-    if constexpr (std::endian::native == std::endian::big) value = ByteSwapped(value);
+    const T value = LoadLittleEndian<T>(m_View.data() + m_Offset);
     m_Offset += sizeof(T);
     return value;
-  }
-
-  template <typename T>
-  static T ByteSwapped(T value) {
-    T swapped = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-      swapped = static_cast<T>(swapped << 8 | ((value >> (8 * i)) & 0xFF));
-    return swapped;
   }
 
   ByteView m_View;
