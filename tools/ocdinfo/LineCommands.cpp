@@ -157,6 +157,7 @@ int RunAddr2line(const Options& options) {
   std::optional<FallbackSymbols> symbols;
   if (style.functions || style.json) symbols.emplace(options);
   // As GNU addr2line, every input gets an answer and the status stays 0.
+  constexpr std::size_t kLargeOutput = 32 * 1024;
   std::string out;
   auto answer = [&](std::string_view input) {
     const auto address = ParseAddress(input);
@@ -164,6 +165,7 @@ int RunAddr2line(const Options& options) {
       std::fprintf(stderr, "ocdinfo: not an address: '%.*s'\n", static_cast<int>(input.size()),
                    input.data());
     AddAnswer(*db, symbols ? &*symbols : nullptr, input, address, style, out);
+    if (out.size() >= kLargeOutput) WriteOut(out);
   };
   if (!options.operands.empty()) {
     for (const std::string& input : options.operands) answer(input);
@@ -177,9 +179,8 @@ int RunAddr2line(const Options& options) {
   // its answers in large blocks.
   std::ios::sync_with_stdio(false);
   std::streambuf& in = *std::cin.rdbuf();
-  constexpr std::size_t kLargeOutput = 64 * 1024;
   std::string pending;  // an address whose end has not been read yet
-  std::vector<char> block(64 * 1024);
+  std::vector<char> block(16 * 1024);
   for (;;) {
     std::streamsize available = in.in_avail();
     if (available <= 0) {
@@ -203,7 +204,6 @@ int RunAddr2line(const Options& options) {
       begin = i + 1;
     }
     pending.append(block.data() + begin, count - begin);
-    if (out.size() >= kLargeOutput) WriteOut(out);
   }
   if (!pending.empty()) answer(pending);
   WriteOut(out);
